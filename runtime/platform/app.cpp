@@ -1,0 +1,183 @@
+// The application object, the message loop, cross-thread calls and process
+// services.
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QThread>
+
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "runtime/platform/platform.h"
+#include "runtime/platform/qt_glue.h"
+
+namespace rv::plat {
+
+namespace {
+QApplication* g_app = nullptr;
+std::atomic<bool> g_loop_ended{false};
+std::atomic<bool> g_loop_started{false};
+std::atomic<int> g_quit_value{0};
+Qt::HANDLE g_message_thread = nullptr;
+}  // namespace
+
+bool app_create(int& argc, char** argv) {
+    if (g_app) return true;
+    // The toolkit aborts when it cannot reach a display; check first so the
+    // caller can fail gracefully.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return false;
+    QApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
+    g_app = new QApplication(argc, argv);
+    g_app->setQuitOnLastWindowClosed(false);
+    g_message_thread = QThread::currentThreadId();
+    register_fonts();
+    return true;
+}
+
+bool app_exists() { return g_app != nullptr; }
+
+bool on_message_thread() { return g_app && QThread::currentThreadId() == g_message_thread; }
+
+int run_message_loop() {
+    g_loop_started = true;
+    int value = g_app ? QApplication::exec() : 0;
+    g_loop_ended = true;
+    return value;
+}
+
+void post_quit(int value) {
+    g_quit_value = value;
+    // exit() ends every event loop that runs on the message thread, so a
+    // nested loop and the outer loop both return.
+    if (g_app) QMetaObject::invokeMethod(g_app, [value] { QCoreApplication::exit(value); }, Qt::QueuedConnection);
+}
+
+bool message_loop_ended() { return g_loop_ended.load(); }
+
+bool call_on_message_thread(const std::function<void()>& fn) {
+    if (!g_app || g_loop_ended) return false;
+    if (on_message_thread()) {
+        fn();
+        return true;
+    }
+    QMetaObject::invokeMethod(g_app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    return true;
+}
+
+void post_to_message_thread(std::function<void()> fn) {
+    if (!g_app || g_loop_ended) return;
+    QMetaObject::invokeMethod(g_app, std::move(fn), Qt::QueuedConnection);
+}
+
+void process_events() {
+    if (g_app && on_message_thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void sleep_ms(int ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+uint32_t current_thread_id() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }
+uint32_t current_process_id() { return static_cast<uint32_t>(::getpid()); }
+
+void set_thread_priority(Priority p) {
+    // Raising a thread above normal needs privileges on this platform; the
+    // message thread instead keeps the toolkit's normal priority and the
+    // request is honoured where the toolkit allows it.
+    if (QThread* t = QThread::currentThread())
+        if (t->isRunning() || on_message_thread())
+            t->setPriority(p == Priority::AboveNormal ? QThread::HighPriority : QThread::NormalPriority);
+}
+
+[[noreturn]] void process_exit(int status) {
+    std::fflush(nullptr);
+    ::_exit(status);
+}
+
+std::string module_file_name() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return {};
+    return from_utf8(std::string(buf, static_cast<size_t>(n)));
+}
+
+int profile_int(const std::string& section, const std::string& key, int fallback) {
+    // The profile is an INI file in the user's configuration folder.
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QString path = qEnvironmentVariable("RV_PROFILE_FILE", dir + QStringLiteral("/ravendel/profile.ini"));
+    if (!QFileInfo::exists(path)) return fallback;
+    QSettings settings(path, QSettings::IniFormat);
+    QVariant v = settings.value(qs(section) + QLatin1Char('/') + qs(key));
+    bool ok = false;
+    int value = v.toInt(&ok);
+    return ok ? value : fallback;
+}
+
+std::string env_value(const char* name, bool* found) {
+    const char* v = std::getenv(name);
+    if (found) *found = v != nullptr;
+    return v ? from_utf8(v) : std::string();
+}
+
+bool file_exists(const std::string& path) { return QFileInfo(qs(path)).isFile(); }
+
+std::string search_path(const std::string& name) {
+    QStringList dirs;
+    dirs << QFileInfo(qs(module_file_name())).absolutePath() << QDir::currentPath();
+    dirs << qEnvironmentVariable("PATH").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    for (const QString& d : dirs) {
+        QFileInfo f(QDir(d), qs(name));
+        if (f.isFile()) return ls(f.absoluteFilePath());
+    }
+    return {};
+}
+
+Metrics metrics() {
+    Metrics m;
+    auto fill = [&m] {
+        QScreen* screen = QGuiApplication::primaryScreen();
+        QStyle* style = QApplication::style();
+        if (screen) {
+            m.screen_w = screen->geometry().width();
+            m.screen_h = screen->geometry().height();
+            m.full_client_w = screen->availableGeometry().width();
+            m.full_client_h = screen->availableGeometry().height();
+            m.bits_per_pixel = screen->depth();
+        }
+        m.caption_h = style->pixelMetric(QStyle::PM_TitleBarHeight);
+        m.menu_h = style->pixelMetric(QStyle::PM_MenuBarItemSpacing) + QFontMetrics(QApplication::font()).height() + 8;
+        m.border_w = m.border_h = style->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        m.vscroll_w = m.hscroll_h = style->pixelMetric(QStyle::PM_ScrollBarExtent);
+        m.min_window_w = 112 + 2 * m.border_w;
+        m.min_window_h = m.caption_h + 2 * m.border_h;
+        QFontMetrics fm(QApplication::font());
+        m.system_char_w = fm.averageCharWidth();
+        m.system_line_h = fm.height();
+        m.planes = 1;
+        // Full-screen client area: the available screen less the frame's caption.
+        m.full_client_h -= m.caption_h;
+    };
+    if (!g_app) return m;
+    if (on_message_thread())
+        fill();
+    else
+        call_on_message_thread(fill);
+    return m;
+}
+
+}  // namespace rv::plat

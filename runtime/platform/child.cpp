@@ -1,0 +1,297 @@
+// Child windows in the MDI client: a sub-window frame around a scrolling
+// view that paints from the runtime's surface.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include "runtime/platform/qt_glue.h"
+#include "runtime/platform/windows_qt.h"
+
+namespace rv::plat {
+
+// ---------------------------------------------------------------------------
+// View
+
+ChildView::ChildView(WindowObject* h) : handle(h) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void ChildView::update_scroll_ranges() {
+    QSize vs = viewport()->size();
+    horizontalScrollBar()->setRange(0, std::max(0, content_w - vs.width()));
+    horizontalScrollBar()->setPageStep(std::max(1, vs.width()));
+    verticalScrollBar()->setRange(0, std::max(0, content_h - vs.height()));
+    verticalScrollBar()->setPageStep(std::max(1, vs.height()));
+}
+
+void ChildView::paintEvent(QPaintEvent*) {
+    handle->repaint_pending = false;
+    QPainter p(viewport());
+    PaintContext pc{&p};
+    if (handle->child_events) handle->child_events->paint(pc, viewport()->width(), viewport()->height());
+}
+
+void ChildView::resizeEvent(QResizeEvent* e) {
+    QAbstractScrollArea::resizeEvent(e);
+    update_scroll_ranges();
+    if (handle->child_events && handle->sub) {
+        ShowState s = handle->sub->isMinimized() ? ShowState::Minimised
+                      : handle->sub->isMaximized() ? ShowState::Maximised
+                                                   : ShowState::Normal;
+        handle->child_events->resized(s, viewport()->width(), viewport()->height());
+    }
+}
+
+void ChildView::scrollContentsBy(int, int) {
+    if (handle->child_events) handle->child_events->scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    viewport()->update();
+}
+
+// ---------------------------------------------------------------------------
+// Sub-window frame
+
+ChildFrame::ChildFrame(WindowObject* h) : handle(h) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint);
+}
+
+void ChildFrame::closeEvent(QCloseEvent* e) {
+    if (destroying) {
+        e->accept();
+        return;
+    }
+    // A child window closes only when the runtime lets it.
+    e->ignore();
+    if (handle->child_events && handle->child_events->close_requested()) child_destroy(handle);
+}
+
+void ChildFrame::moveEvent(QMoveEvent* e) {
+    QMdiSubWindow::moveEvent(e);
+    if (handle->child_events) handle->child_events->moved(x(), y());
+}
+
+void ChildFrame::changeEvent(QEvent* e) {
+    QMdiSubWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange) {
+        if (handle->frame) handle->frame->sync_system_button();
+        if (handle->frame) handle->frame->draw_menu_bar();
+        if (handle->child_events && handle->view) {
+            ShowState s = isMinimized() ? ShowState::Minimised : isMaximized() ? ShowState::Maximised : ShowState::Normal;
+            handle->child_events->resized(s, handle->view->viewport()->width(), handle->view->viewport()->height());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Operations
+
+namespace {
+ChildFrame* sub_of(WindowHandle h) {
+    if (!h || h->kind != WindowObject::Kind::Child || !h->widget) return nullptr;
+    return h->sub;
+}
+
+// Shows or hides the "Close" entry (and the separator above it) of the
+// child's system menu.
+void apply_closable(ChildFrame* sub, bool closable) {
+    QMenu* menu = sub->systemMenu();
+    if (!menu) return;
+    QList<QAction*> actions = menu->actions();
+    for (int i = 0; i < actions.size(); ++i) {
+        QAction* a = actions[i];
+        bool is_close = a->shortcut() == QKeySequence(QKeySequence::Close) ||
+                        a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Close"));
+        if (!is_close) continue;
+        a->setVisible(closable);
+        a->setEnabled(closable);
+        if (closable) a->setText(QStringLiteral("&Close\tCtrl+F4"));
+        if (i > 0 && actions[i - 1]->isSeparator()) actions[i - 1]->setVisible(closable);
+    }
+    Qt::WindowFlags f = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                        Qt::WindowMinMaxButtonsHint;
+    if (closable) f |= Qt::WindowCloseButtonHint;
+    bool visible = sub->isVisible();
+    sub->setWindowFlags(f);
+    if (visible) sub->show();
+}
+}  // namespace
+
+WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildEvents* events) {
+    if (!frame || !frame->frame) return nullptr;
+    FrameWindow* fw = frame->frame;
+    auto* h = new WindowObject{WindowObject::Kind::Child, nullptr, fw};
+    h->child_events = events;
+    auto* sub = new ChildFrame(h);
+    auto* view = new ChildView(h);
+    h->sub = sub;
+    h->view = view;
+    h->widget = sub;
+    sub->setWidget(view);
+    sub->setWindowTitle(qs(caption));
+    fw->mdi->addSubWindow(sub);
+    apply_closable(sub, false);
+    sub->hide();
+    return h;
+}
+
+void child_destroy(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return;
+    ChildEvents* ev = child->child_events;
+    child->child_events = nullptr;
+    sub->destroying = true;
+    if (child->frame) child->frame->mdi->removeSubWindow(sub);
+    sub->hide();
+    sub->deleteLater();
+    child->widget = nullptr;
+    if (ev) ev->destroyed();
+    if (child->frame) {
+        child->frame->sync_system_button();
+        child->frame->draw_menu_bar();
+    }
+}
+
+bool child_is_valid(WindowHandle child) { return sub_of(child) != nullptr; }
+
+void child_set_caption(WindowHandle child, const std::string& caption) {
+    if (ChildFrame* sub = sub_of(child)) sub->setWindowTitle(qs(caption));
+}
+
+std::string child_caption(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    return sub ? ls(sub->windowTitle()) : std::string();
+}
+
+void child_show(WindowHandle child, ShowState s) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return;
+    switch (s) {
+        case ShowState::Minimised: sub->showMinimized(); break;
+        case ShowState::Maximised: sub->showMaximized(); break;
+        case ShowState::Normal: sub->showNormal(); break;
+    }
+}
+
+void child_activate(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub || !child->frame) return;
+    if (!sub->isVisible()) sub->show();
+    child->frame->mdi->setActiveSubWindow(sub);
+}
+
+ShowState child_state(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return ShowState::Normal;
+    if (sub->isMinimized()) return ShowState::Minimised;
+    if (sub->isMaximized()) return ShowState::Maximised;
+    return ShowState::Normal;
+}
+
+Rect child_outer_rect(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return {};
+    return {sub->x(), sub->y(), sub->width(), sub->height()};
+}
+
+Rect child_client_rect(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return {};
+    QWidget* vp = child->view->viewport();
+    return {0, 0, vp->width(), vp->height()};
+}
+
+void child_move_resize_outer(WindowHandle child, const Rect& r) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return;
+    sub->setGeometry(r.x, r.y, std::max(1, r.w), std::max(1, r.h));
+}
+
+int child_frame_extra_w() {
+    QStyle* s = QApplication::style();
+    return 2 * s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+}
+
+int child_frame_extra_h() {
+    QStyle* s = QApplication::style();
+    return 2 * s->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth) + s->pixelMetric(QStyle::PM_TitleBarHeight);
+}
+
+void child_set_closable(WindowHandle child, bool closable) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return;
+    child->closable = closable;
+    apply_closable(sub, closable);
+}
+
+bool child_closable(WindowHandle child) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return false;
+    QMenu* menu = sub->systemMenu();
+    if (!menu) return false;
+    for (QAction* a : menu->actions())
+        if (a->isVisible() && a->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Close"))) return true;
+    return false;
+}
+
+void child_set_scroll(WindowHandle child, int content_w, int content_h, int x, int y) {
+    ChildFrame* sub = sub_of(child);
+    if (!sub) return;
+    ChildView* v = child->view;
+    v->content_w = content_w;
+    v->content_h = content_h;
+    v->update_scroll_ranges();
+    v->horizontalScrollBar()->setValue(x);
+    v->verticalScrollBar()->setValue(y);
+}
+
+void child_scroll_pos(WindowHandle child, int* x, int* y) {
+    ChildFrame* sub = sub_of(child);
+    int sx = 0, sy = 0;
+    if (sub) {
+        sx = child->view->horizontalScrollBar()->value();
+        sy = child->view->verticalScrollBar()->value();
+    }
+    if (x) *x = sx;
+    if (y) *y = sy;
+}
+
+void child_request_repaint(WindowHandle child) {
+    if (!child || child->kind != WindowObject::Kind::Child) return;
+    if (child->repaint_pending.exchange(true)) return;
+    post_to_message_thread([child] {
+        child->repaint_pending = false;
+        if (child_is_valid(child)) child->view->viewport()->update();
+    });
+}
+
+void child_repaint_now(WindowHandle child) {
+    if (sub_of(child)) child->view->viewport()->repaint();
+}
+
+void* child_native_id(WindowHandle child) { return sub_of(child); }
+
+void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride, const Rect& src,
+                 const Rect& dst) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    QImage img(reinterpret_cast<const uchar*>(pixels), width, height, stride * 4, QImage::Format_RGB32);
+    QRect s(src.x, src.y, src.w, src.h), d(dst.x, dst.y, dst.w, dst.h);
+    if (s.size() == d.size())
+        pc.painter->drawImage(d.topLeft(), img, s);
+    else
+        pc.painter->drawImage(d, img, s);
+}
+
+void paint_fill(PaintContext& pc, const Rect& r, uint32_t rgb) {
+    pc.painter->fillRect(QRect(r.x, r.y, r.w, r.h), QColor::fromRgb(rgb));
+}
+
+}  // namespace rv::plat

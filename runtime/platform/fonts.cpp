@@ -1,0 +1,21 @@
+// Makes the classic user-interface faces available to the toolkit.
+#include <QDir>
+#include <QFontDatabase>
+
+#include "runtime/platform/qt_glue.h"
+
+namespace rv::plat {
+
+void register_fonts() {
+    // fontconfig already lists them when the package is installed; adding the
+    // files directly covers setups where its cache is stale.
+    const char* dirs[] = {"/usr/share/fonts/truetype/wine", "/usr/share/wine/fonts"};
+    for (const char* d : dirs) {
+        QDir dir(QString::fromLatin1(d));
+        if (!dir.exists()) continue;
+        const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF")}, QDir::Files);
+        for (const QString& f : files) QFontDatabase::addApplicationFont(dir.filePath(f));
+    }
+}
+
+}  // namespace rv::plat

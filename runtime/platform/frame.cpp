@@ -1,0 +1,400 @@
+// The frame window: menu bar, MDI client and status bar.
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QStyle>
+
+#include "runtime/platform/menu_model.h"
+#include "runtime/platform/qt_glue.h"
+#include "runtime/platform/windows_qt.h"
+
+namespace rv::plat {
+
+// ---------------------------------------------------------------------------
+// Status bar: two sunken fields on a light-gray bar.
+
+StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent) {}
+
+void StatusBarWidget::set_texts(const QString& left, const QString& right) {
+    if (left == left_ && right == right_) return;
+    left_ = left;
+    right_ = right;
+    update();
+}
+
+int StatusBarWidget::bar_height() const {
+    QFontMetrics fm(font());
+    return std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), fm.height() + 6);
+}
+
+void StatusBarWidget::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(192, 192, 192));
+    p.setPen(QColor(175, 175, 175));
+    p.drawLine(0, 0, width() - 1, 0);
+    QFontMetrics fm(font());
+    int cw = fm.averageCharWidth();
+    auto field = [&](QRect r, const QString& text) {
+        p.setPen(QColor(128, 128, 128));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(Qt::white);
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        p.setPen(Qt::black);
+        p.drawText(r.adjusted(3, 0, -3, 0), Qt::AlignVCenter | Qt::AlignLeft, text);
+    };
+    int top = 3, h = height() - 6;
+    field(QRect(cw, top, 9 * cw, h), left_);
+    int right_start = 11 * cw, right_end = width() - cw;
+    if (right_end > right_start) field(QRect(right_start, top, right_end - right_start, h), right_);
+}
+
+// ---------------------------------------------------------------------------
+// Frame
+
+FrameWindow::FrameWindow(FrameEvents* ev) : events(ev) {
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    client_ = new QWidget(this);
+    mdi = new QMdiArea(client_);
+    mdi->setObjectName(QStringLiteral("mdiClient"));
+    mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi->setBackground(palette().brush(QPalette::Dark));
+    status = new StatusBarWidget(client_);
+    status->setObjectName(QStringLiteral("statusBar"));
+    setCentralWidget(client_);
+    menuBar()->setNativeMenuBar(false);
+    QObject::connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        sync_system_button();
+        auto* cf = dynamic_cast<ChildFrame*>(w);
+        if (events) events->child_activated(cf ? cf->handle : nullptr);
+    });
+}
+
+FrameWindow::~FrameWindow() = default;
+
+ShowState FrameWindow::show_state() const {
+    if (isMinimized()) return ShowState::Minimised;
+    if (isMaximized()) return ShowState::Maximised;
+    return ShowState::Normal;
+}
+
+void FrameWindow::layout_client() {
+    int w = client_->width(), h = client_->height();
+    int sh = status_visible ? status->bar_height() : 0;
+    status->setVisible(status_visible);
+    if (status_visible) status->setGeometry(0, h - sh, w, sh);
+    mdi->setGeometry(0, 0, w, std::max(0, h - sh));
+}
+
+void FrameWindow::resizeEvent(QResizeEvent* e) {
+    QMainWindow::resizeEvent(e);
+    // The central widget gets its size from the main window's layout, which
+    // runs before this handler returns on every platform we use.
+    client_->setGeometry(centralWidget()->geometry());
+    layout_client();
+    if (events) events->resized(show_state(), mdi->width(), mdi->height());
+}
+
+void FrameWindow::changeEvent(QEvent* e) {
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && events) events->resized(show_state(), mdi->width(), mdi->height());
+}
+
+void FrameWindow::closeEvent(QCloseEvent* e) {
+    if (destroyed_sent) {
+        e->accept();
+        return;
+    }
+    if (events && !events->close_requested()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    destroyed_sent = true;
+    hide();
+    if (events) events->destroyed();
+}
+
+bool FrameWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
+        if (auto* m = qobject_cast<QMenu*>(watched)) {
+            if (events) events->help_key();
+            if (QAction* a = m->activeAction()) {
+                if (!a->menu()) {
+                    m->close();
+                    a->trigger();
+                }
+            }
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// The bar's first entry stands for the maximised child's system menu while
+// the active child window is maximised.
+void FrameWindow::sync_system_button() {
+    if (!menu_is_valid(bar)) return;
+    QMdiSubWindow* active = mdi->activeSubWindow();
+    bool want = active && active->isMaximized();
+    bool has = !bar->items.empty() && bar->items.front().system_button;
+    if (want && !has) {
+        MenuItem sys;
+        sys.system_button = true;
+        menu_insert(bar, 0, sys);
+    } else if (!want && has) {
+        menu_remove(bar, 0, false);
+    }
+}
+
+void FrameWindow::fill_menu(QMenu* qmenu, MenuHandle model) {
+    qmenu->clear();
+    if (!menu_is_valid(model)) return;
+    for (const MenuItem& item : model->items) {
+        if (item.system_button) continue;
+        if (item.separator) {
+            qmenu->addSeparator();
+            continue;
+        }
+        if (item.popup) {
+            QMenu* sub = make_menu(qs(item.text), item.popup, qmenu);
+            sub->setEnabled(!item.grayed && !item.disabled);
+            qmenu->addMenu(sub);
+            continue;
+        }
+        QAction* a = qmenu->addAction(qs(item.text));
+        a->setEnabled(!item.grayed && !item.disabled);
+        if (item.checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        int id = item.id;
+        QObject::connect(a, &QAction::triggered, this, [this, id] {
+            // Commands are delivered after the menu has closed, as a posted
+            // message would be.
+            QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+QMenu* FrameWindow::make_menu(const QString& title, MenuHandle model, QWidget* parent) {
+    auto* qmenu = new QMenu(title, parent);
+    qmenu->installEventFilter(this);
+    menus_.emplace_back(qmenu);
+    QObject::connect(qmenu, &QMenu::aboutToShow, this, [this, qmenu, model] {
+        if (events && menu_is_valid(model)) events->menu_opening(model);
+        fill_menu(qmenu, model);
+    });
+    return qmenu;
+}
+
+void FrameWindow::draw_menu_bar() {
+    QMenuBar* mb = menuBar();
+    mb->clear();
+    for (auto& m : menus_)
+        if (m) m->deleteLater();
+    menus_.clear();
+    if (!menu_is_valid(bar)) return;
+    for (const MenuItem& item : bar->items) {
+        if (item.system_button) continue;
+        if (item.separator) {
+            mb->addSeparator();
+            continue;
+        }
+        if (item.popup) {
+            QMenu* sub = make_menu(qs(item.text), item.popup, mb);
+            QAction* a = mb->addMenu(sub);
+            a->setEnabled(!item.grayed && !item.disabled);
+            continue;
+        }
+        QAction* a = mb->addAction(qs(item.text));
+        a->setEnabled(!item.grayed && !item.disabled);
+        int id = item.id;
+        QObject::connect(a, &QAction::triggered, this, [this, id] {
+            QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
+        });
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Frame operations
+
+namespace {
+FrameWindow* frame_of(WindowHandle h) {
+    if (!h || !h->frame || !h->widget) return nullptr;
+    return h->frame;
+}
+}  // namespace
+
+FrameLayout frame_create(const std::string& caption, FrameEvents* events) {
+    FrameLayout out;
+    auto* fw = new FrameWindow(events);
+    fw->setWindowTitle(qs(caption));
+    auto* h = new WindowObject{WindowObject::Kind::Frame, fw, fw};
+    auto* mh = new WindowObject{WindowObject::Kind::MdiClient, fw->mdi, fw};
+    auto* sh = new WindowObject{WindowObject::Kind::StatusBar, fw->status, fw};
+    fw->handle = h;
+    fw->mdi_handle = mh;
+    fw->status_handle = sh;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 800, 600);
+    fw->resize(avail.width() * 3 / 4, avail.height() * 3 / 4);
+    fw->move(avail.x() + avail.width() / 8, avail.y() + avail.height() / 8);
+    out.frame = h;
+    out.mdi_client = mh;
+    out.status_bar = sh;
+    return out;
+}
+
+void frame_destroy(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    fw->events = nullptr;
+    fw->deleteLater();
+}
+
+void frame_set_menu(WindowHandle frame, MenuHandle bar) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    if (fw->bar != bar && menu_is_valid(fw->bar) && !fw->bar->items.empty() && fw->bar->items.front().system_button)
+        menu_remove(fw->bar, 0, false);
+    fw->bar = bar;
+    fw->sync_system_button();
+    fw->draw_menu_bar();
+}
+
+MenuHandle frame_menu(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    return fw ? fw->bar : nullptr;
+}
+
+bool frame_draw_menu_bar(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return false;
+    fw->draw_menu_bar();
+    return true;
+}
+
+void frame_show(WindowHandle frame, ShowState s) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    switch (s) {
+        case ShowState::Minimised: fw->showMinimized(); break;
+        case ShowState::Maximised: fw->showMaximized(); break;
+        case ShowState::Normal: fw->showNormal(); break;
+    }
+}
+
+void frame_set_placement(WindowHandle frame, const Rect& r) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    fw->move(r.x, r.y);
+    fw->resize(std::max(1, r.w), std::max(1, r.h));
+}
+
+void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    if (fw->isMinimized() || fw->isMaximized()) fw->showNormal();
+    int menu_h = fw->menuBar()->isVisible() || !fw->isVisible() ? fw->menuBar()->heightForWidth(w) : 0;
+    if (menu_h < 0) menu_h = fw->menuBar()->sizeHint().height();
+    int status_h = fw->status_visible ? fw->status->bar_height() : 0;
+    fw->move(x, y);
+    fw->resize(w, h + menu_h + status_h);
+    // The menu bar may wrap differently at the new width; correct once.
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    int dh = h - fw->mdi->height();
+    int dw = w - fw->mdi->width();
+    if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->resize(fw->width() + dw, fw->height() + dh);
+    fw->mdi->cascadeSubWindows();
+}
+
+ShowState frame_state(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    return fw ? fw->show_state() : ShowState::Normal;
+}
+
+Rect frame_outer_rect(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return {};
+    QRect g = fw->frameGeometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+Rect mdi_client_rect(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return {};
+    return {0, 0, fw->mdi->width(), fw->mdi->height()};
+}
+
+void frame_close(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    QPointer<FrameWindow> p(fw);
+    QMetaObject::invokeMethod(fw, [p] { if (p) p->close(); }, Qt::QueuedConnection);
+}
+
+void frame_set_status_bar_visible(WindowHandle frame, bool visible) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    fw->status_visible = visible;
+    fw->layout_client();
+    if (fw->events) fw->events->resized(fw->show_state(), fw->mdi->width(), fw->mdi->height());
+}
+
+bool frame_status_bar_visible(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    return fw && fw->status_visible;
+}
+
+int status_bar_height(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    return fw ? fw->status->bar_height() : 0;
+}
+
+void status_bar_set_texts(WindowHandle frame, const std::string& left, const std::string& right) {
+    FrameWindow* fw = frame_of(frame);
+    if (fw) fw->status->set_texts(qs(left), qs(right));
+}
+
+StatusTexts status_bar_texts(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return {};
+    return {ls(fw->status->left()), ls(fw->status->right())};
+}
+
+void mdi_arrange(WindowHandle frame, MdiArrange how) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return;
+    switch (how) {
+        case MdiArrange::Cascade: fw->mdi->cascadeSubWindows(); break;
+        case MdiArrange::Tile: fw->mdi->tileSubWindows(); break;
+        case MdiArrange::ArrangeIcons: {
+            // Minimised children line up along the bottom edge.
+            int x = 0;
+            for (QMdiSubWindow* w : fw->mdi->subWindowList()) {
+                if (!w->isMinimized()) continue;
+                w->move(x, fw->mdi->height() - w->height());
+                x += w->width();
+            }
+            break;
+        }
+    }
+}
+
+WindowHandle mdi_active_child(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return nullptr;
+    auto* cf = dynamic_cast<ChildFrame*>(fw->mdi->activeSubWindow());
+    return cf ? cf->handle : nullptr;
+}
+
+}  // namespace rv::plat

@@ -1,0 +1,266 @@
+// The runtime's view of the desktop: application and message loop, windows,
+// menus, message boxes, screen metrics, threads and process services.
+//
+// This is the only interface through which the runtime reaches the desktop
+// toolkit; no toolkit type appears here. Texts are single-byte Windows-1252
+// strings on this side; the implementation converts at its boundary.
+//
+// Threads: the thread that calls app_create() is the message thread. Every
+// window and menu call must run there; call_on_message_thread() carries a call
+// across from another thread and waits for it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace rv::plat {
+
+struct WindowObject;
+struct MenuObject;
+struct PaintContext;
+using WindowHandle = WindowObject*;
+using MenuHandle = MenuObject*;
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// ---------------------------------------------------------------------------
+// Application, message loop, threads
+
+// Creates the application object on the calling thread, which becomes the
+// message thread. Returns false when no display can be opened.
+bool app_create(int& argc, char** argv);
+bool app_exists();
+bool on_message_thread();
+
+// Runs the message loop until post_quit(); returns the quit value.
+int run_message_loop();
+// Ends every running message loop of the message thread with `value`.
+void post_quit(int value);
+// True once the outermost message loop has ended (or never ran).
+bool message_loop_ended();
+
+// Runs `fn` on the message thread and waits for it. On the message thread it
+// runs at once. Returns false (without running) once the loop has ended.
+bool call_on_message_thread(const std::function<void()>& fn);
+// Queues `fn` for the message thread and returns at once.
+void post_to_message_thread(std::function<void()> fn);
+// Processes pending events once (message thread only).
+void process_events();
+
+void sleep_ms(int ms);
+uint32_t current_thread_id();
+uint32_t current_process_id();
+enum class Priority { Normal, AboveNormal };
+void set_thread_priority(Priority p);
+
+// Flushes standard streams and ends the process at once with `status`.
+[[noreturn]] void process_exit(int status);
+
+// The program file's full path, or an empty text when it cannot be read.
+std::string module_file_name();
+
+// Integer value `key` of section `section` in the runtime's profile file,
+// or `fallback` when absent.
+int profile_int(const std::string& section, const std::string& key, int fallback);
+
+// Environment variable as Windows-1252 text; `found` tells whether it is set.
+std::string env_value(const char* name, bool* found = nullptr);
+bool file_exists(const std::string& path);
+// Looks `name` up in the program's directory, the current directory and PATH.
+std::string search_path(const std::string& name);
+
+// ---------------------------------------------------------------------------
+// Screen metrics
+
+struct Metrics {
+    int screen_w = 0, screen_h = 0;                    // whole screen
+    int full_client_w = 0, full_client_h = 0;          // client area of a maximised frame
+    int min_window_w = 0, min_window_h = 0;            // smallest window size
+    int caption_h = 0, menu_h = 0;                     // title bar, menu bar
+    int border_w = 0, border_h = 0;                    // sizing border
+    int vscroll_w = 0, hscroll_h = 0;                  // scroll bars
+    int bits_per_pixel = 0, planes = 1;
+    int system_char_w = 0, system_line_h = 0;          // system font
+};
+Metrics metrics();
+
+// ---------------------------------------------------------------------------
+// Menus. A menu is a list of items; an item is a command with an id, a
+// separator, or a popup holding another menu. Positions count from 0.
+
+struct MenuItem {
+    std::string text;
+    int id = 0;
+    bool grayed = false;
+    bool disabled = false;
+    bool checked = false;
+    bool separator = false;
+    bool column_break = false;  // the item starts a new column
+    bool system_button = false; // the maximised child's system-menu button
+    MenuHandle popup = nullptr;
+};
+
+MenuHandle menu_create_bar();
+MenuHandle menu_create_popup();
+bool menu_is_valid(MenuHandle m);
+// Destroys the menu and every popup it holds.
+void menu_destroy(MenuHandle m);
+int menu_count(MenuHandle m);  // -1 for an invalid handle
+// Inserts before `pos`; pos == count or -1 appends.
+bool menu_insert(MenuHandle m, int pos, const MenuItem& item);
+// Removes the item; its popup is detached (kept) or destroyed.
+bool menu_remove(MenuHandle m, int pos, bool destroy_popup);
+bool menu_get(MenuHandle m, int pos, MenuItem& out);
+bool menu_set(MenuHandle m, int pos, const MenuItem& item);
+// Finds a command item by id anywhere under `m`: its menu and position.
+bool menu_find_id(MenuHandle m, int id, MenuHandle* owner, int* pos);
+
+// ---------------------------------------------------------------------------
+// Windows
+
+enum class ShowState { Normal, Minimised, Maximised };
+
+// Events the runtime handles for the frame; all run on the message thread.
+class FrameEvents {
+public:
+    virtual ~FrameEvents() = default;
+    virtual void command(int id) = 0;
+    // The user or the runtime asked to close the frame; return true to let it close.
+    virtual bool close_requested() = 0;
+    virtual void destroyed() = 0;
+    virtual void resized(ShowState state, int client_w, int client_h) = 0;
+    // A popup of the frame's menu bar is about to open.
+    virtual void menu_opening(MenuHandle popup) = 0;
+    // The active child window changed (nullptr: none active).
+    virtual void child_activated(WindowHandle child) = 0;
+    // F1 was pressed while a menu was open; the highlighted item is then chosen.
+    virtual void help_key() = 0;
+};
+
+// Events of a child window; all run on the message thread.
+class ChildEvents {
+public:
+    virtual ~ChildEvents() = default;
+    virtual void paint(PaintContext& pc, int client_w, int client_h) = 0;
+    virtual bool close_requested() = 0;
+    virtual void destroyed() = 0;
+    virtual void moved(int x, int y) = 0;
+    virtual void resized(ShowState state, int client_w, int client_h) = 0;
+    virtual void scrolled(int x, int y) = 0;
+    virtual void command(int id) = 0;
+};
+
+// Draws `src` of a 0xFFRRGGBB image (stride in pixels) into `dst` of the
+// client area, scaling when the sizes differ.
+void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride,
+                 const Rect& src, const Rect& dst);
+void paint_fill(PaintContext& pc, const Rect& r, uint32_t rgb);
+
+struct FrameLayout {
+    WindowHandle frame = nullptr;
+    WindowHandle mdi_client = nullptr;
+    WindowHandle status_bar = nullptr;
+};
+
+// Creates the frame with its MDI client and status bar (hidden).
+FrameLayout frame_create(const std::string& caption, FrameEvents* events);
+void frame_destroy(WindowHandle frame);
+void frame_set_menu(WindowHandle frame, MenuHandle bar);
+MenuHandle frame_menu(WindowHandle frame);
+// Shows the menu model on screen again after changes.
+bool frame_draw_menu_bar(WindowHandle frame);
+void frame_show(WindowHandle frame, ShowState s);
+void frame_set_placement(WindowHandle frame, const Rect& outer);
+// Moves the frame's outer top-left corner to (x, y) and sizes it so that the
+// MDI client is exactly w by h.
+void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h);
+ShowState frame_state(WindowHandle frame);
+Rect frame_outer_rect(WindowHandle frame);
+Rect mdi_client_rect(WindowHandle frame);
+void frame_close(WindowHandle frame);  // asks, as a close request, asynchronously
+void frame_set_status_bar_visible(WindowHandle frame, bool visible);
+bool frame_status_bar_visible(WindowHandle frame);
+int status_bar_height(WindowHandle frame);
+void status_bar_set_texts(WindowHandle frame, const std::string& left, const std::string& right);
+
+struct StatusTexts {
+    std::string left, right;
+};
+StatusTexts status_bar_texts(WindowHandle frame);
+
+enum class MdiArrange { Cascade, Tile, ArrangeIcons };
+void mdi_arrange(WindowHandle frame, MdiArrange how);
+WindowHandle mdi_active_child(WindowHandle frame);
+
+// Creates a child window in the frame's MDI client, hidden until shown.
+WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildEvents* events);
+void child_destroy(WindowHandle child);
+bool child_is_valid(WindowHandle child);
+void child_set_caption(WindowHandle child, const std::string& caption);
+std::string child_caption(WindowHandle child);
+void child_show(WindowHandle child, ShowState s);
+void child_activate(WindowHandle child);
+ShowState child_state(WindowHandle child);
+// Outer rectangle relative to the MDI client, and client size without scroll bars.
+Rect child_outer_rect(WindowHandle child);
+Rect child_client_rect(WindowHandle child);
+void child_move_resize_outer(WindowHandle child, const Rect& outer);
+// Frame sizes around a client area of a child window: borders plus caption.
+int child_frame_extra_w();
+int child_frame_extra_h();
+void child_set_closable(WindowHandle child, bool closable);
+bool child_closable(WindowHandle child);
+void child_set_scroll(WindowHandle child, int content_w, int content_h, int x, int y);
+void child_scroll_pos(WindowHandle child, int* x, int* y);
+// Thread-safe: asks for the whole child to be painted again soon; several
+// requests before the paint coalesce into one.
+void child_request_repaint(WindowHandle child);
+// Message thread: paint now.
+void child_repaint_now(WindowHandle child);
+void* child_native_id(WindowHandle child);
+
+// ---------------------------------------------------------------------------
+// Message boxes
+
+// Button ids returned by message boxes.
+enum BoxResult : int {
+    kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5,
+    kIdYes = 6, kIdNo = 7, kIdTryAgain = 10, kIdContinue = 11,
+};
+
+// Flag encoding of message boxes.
+enum BoxFlags : unsigned {
+    kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxAbortRetryIgnore = 0x2, kBoxYesNoCancel = 0x3,
+    kBoxYesNo = 0x4, kBoxRetryCancel = 0x5, kBoxCancelTryContinue = 0x6,
+    kBoxIconStop = 0x10, kBoxIconQuestion = 0x20, kBoxIconExclamation = 0x30,
+    kBoxIconInformation = 0x40,
+    kBoxDefault2 = 0x100, kBoxDefault3 = 0x200, kBoxDefault4 = 0x300,
+    kBoxSystemModal = 0x1000, kBoxTaskModal = 0x2000,
+    kBoxSetForeground = 0x10000, kBoxTopmost = 0x40000,
+};
+
+struct BoxRequest {
+    std::string text;
+    std::string caption;
+    unsigned flags = 0;
+    WindowHandle owner = nullptr;
+};
+
+// Shows a box from any thread and waits for it; returns the pressed button's
+// id, or 0 when the box could not be shown (unknown button set, no display).
+int message_box(WindowHandle owner, const std::string& text, const std::string& caption, unsigned flags);
+
+// Testing: when set, boxes are not shown; the responder (run on the message
+// thread) answers each request instead.
+void set_box_responder(std::function<int(const BoxRequest&)> responder);
+
+// ---------------------------------------------------------------------------
+// Text conversion at the boundary
+
+std::string to_utf8(const std::string& cp1252);
+std::string from_utf8(const std::string& utf8);
+
+}  // namespace rv::plat

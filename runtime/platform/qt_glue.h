@@ -1,0 +1,18 @@
+// Internal helpers shared by the toolkit-facing sources of this folder.
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+#include "runtime/platform/platform.h"
+
+namespace rv::plat {
+
+inline QString qs(const std::string& cp1252) { return QString::fromStdString(to_utf8(cp1252)); }
+inline std::string ls(const QString& s) { return from_utf8(s.toStdString()); }
+
+// Registers the classic faces shipped with the system's font packages.
+void register_fonts();
+
+}  // namespace rv::plat

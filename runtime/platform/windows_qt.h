@@ -1,0 +1,113 @@
+// Internal: the widgets behind window handles.
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QMainWindow>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QWidget>
+
+#include <atomic>
+#include <vector>
+
+#include "runtime/platform/platform.h"
+
+class QMenu;
+class QPainter;
+
+namespace rv::plat {
+
+class FrameWindow;
+class ChildFrame;
+class ChildView;
+
+struct WindowObject {
+    enum class Kind { Frame, MdiClient, StatusBar, Child } kind;
+    QPointer<QWidget> widget;
+    FrameWindow* frame = nullptr;  // for every kind: the frame it belongs to
+    ChildFrame* sub = nullptr;     // children: the MDI sub-window
+    ChildView* view = nullptr;     // children: the client view
+    ChildEvents* child_events = nullptr;
+    std::atomic<bool> repaint_pending{false};
+    bool closable = false;
+};
+
+struct PaintContext {
+    QPainter* painter;
+};
+
+class StatusBarWidget : public QWidget {
+public:
+    explicit StatusBarWidget(QWidget* parent);
+    void set_texts(const QString& left, const QString& right);
+    QString left() const { return left_; }
+    QString right() const { return right_; }
+    int bar_height() const;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QString left_, right_;
+};
+
+class FrameWindow : public QMainWindow {
+public:
+    FrameWindow(FrameEvents* events);
+    ~FrameWindow() override;
+
+    WindowObject* handle = nullptr;
+    WindowObject* mdi_handle = nullptr;
+    WindowObject* status_handle = nullptr;
+    QMdiArea* mdi = nullptr;
+    StatusBarWidget* status = nullptr;
+    FrameEvents* events;
+    MenuHandle bar = nullptr;
+    bool status_visible = true;
+    bool destroyed_sent = false;
+
+    void layout_client();
+    void draw_menu_bar();
+    void sync_system_button();
+    ShowState show_state() const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void fill_menu(QMenu* qmenu, MenuHandle model);
+    QMenu* make_menu(const QString& title, MenuHandle model, QWidget* parent);
+    std::vector<QPointer<QMenu>> menus_;
+    QWidget* client_ = nullptr;
+};
+
+class ChildView : public QAbstractScrollArea {
+public:
+    ChildView(WindowObject* h);
+    WindowObject* handle;
+    int content_w = 0, content_h = 0;
+    void update_scroll_ranges();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void scrollContentsBy(int dx, int dy) override;
+};
+
+class ChildFrame : public QMdiSubWindow {
+public:
+    ChildFrame(WindowObject* h);
+    WindowObject* handle;
+    bool destroying = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    void changeEvent(QEvent* e) override;
+};
+
+}  // namespace rv::plat
