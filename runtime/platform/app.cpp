@@ -60,6 +60,12 @@ int run_message_loop() {
     return value;
 }
 
+int run_nested_loop() {
+    if (!g_app || !on_message_thread()) return 0;
+    QEventLoop loop;
+    return loop.exec();
+}
+
 void post_quit(int value) {
     g_quit_value = value;
     // exit() ends every event loop that runs on the message thread, so a

@@ -37,6 +37,8 @@ bool on_message_thread();
 
 // Runs the message loop until post_quit(); returns the quit value.
 int run_message_loop();
+// Runs a nested message loop until post_quit() (message thread only).
+int run_nested_loop();
 // Ends every running message loop of the message thread with `value`.
 void post_quit(int value);
 // True once the outermost message loop has ended (or never ran).

@@ -1,0 +1,8 @@
+// Everything a program built on the runtime calls.
+#pragma once
+
+#include "runtime/window/boxes.h"
+#include "runtime/window/menus.h"
+#include "runtime/window/records.h"
+#include "runtime/window/runtime.h"
+#include "runtime/window/windows.h"

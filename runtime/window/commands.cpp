@@ -1,0 +1,168 @@
+// What a child window does with a menu command: the program's routines, the
+// predefined commands and help mode.
+#include "runtime/window/commands.h"
+
+#include "runtime/window/boxes.h"
+#include "runtime/window/globals.h"
+#include "runtime/window/menu_state.h"
+#include "runtime/window/window_state.h"
+
+namespace rv {
+namespace {
+
+// Help contexts of the predefined commands.
+int help_context(int id) {
+    static const int table[][2] = {
+        {1000, 1000}, {1004, 1002}, {1006, 1015}, {1007, 1016}, {1008, 1012}, {1009, 1013},
+        {1010, 1010}, {1011, 1011}, {1012, 1009}, {1015, 1008}, {1018, 1001}, {1019, 1017},
+        {1020, 1018}, {1021, 1007}, {1022, 1014}, {1023, 1004},
+    };
+    for (const auto& row : table)
+        if (row[0] == id) return row[1];
+    return 0;
+}
+
+void application_dispatch(int id) {
+    MenuState& s = menu_state();
+    if (G().program_state == 1) return;  // paused
+    size_t index = static_cast<size_t>(id - 1101);
+    if (index >= s.callbacks.size()) return;
+    MenuCallback cb = s.callbacks[index];
+    if (!cb || cb == cb_none) return;
+    plat::MenuHandle owner = nullptr;
+    int pos = 0;
+    int32_t checked = 0;
+    plat::MenuItem item;
+    if (plat::menu_find_id(G().menu_bar, id, &owner, &pos) && plat::menu_get(owner, pos, item))
+        checked = item.checked ? 1 : 0;
+    cb(checked);
+}
+
+}  // namespace
+
+void child_command(WindowState& ws, int id) {
+    MenuState& s = menu_state();
+    if (s.help_mode) {
+        s.help_mode = false;
+        int context = help_context(id);
+        if (context == 0) {
+            plat::message_box(ws.handle, "Help not available for menu item", G().title, plat::kBoxOk);
+            return;
+        }
+        help_show_context(context);
+        return;
+    }
+    if (id < 1101 || id > s.id_limit)
+        run_predefined_command(id);
+    else
+        application_dispatch(id);
+}
+
+void gray_application_items(bool gray) {
+    MenuState& s = menu_state();
+    for (int id = 1101; id < s.next_id; ++id) {
+        size_t index = static_cast<size_t>(id - 1101);
+        if (index >= s.callbacks.size()) break;
+        MenuCallback cb = s.callbacks[index];
+        if (!cb || marker_id(cb) || cb == cb_none) continue;
+        plat::MenuHandle owner = nullptr;
+        int pos = 0;
+        plat::MenuItem item;
+        if (!plat::menu_find_id(G().menu_bar, id, &owner, &pos) || !plat::menu_get(owner, pos, item)) continue;
+        item.grayed = gray;
+        item.disabled = false;
+        plat::menu_set(owner, pos, item);
+    }
+    redraw_menu_bar();
+}
+
+void run_predefined_command(int id) {
+    RuntimeGlobals& g = G();
+    switch (id) {
+        case 1000:  // Exit
+            set_idle_menus();
+            frame_post_close();
+            break;
+        case 1010: plat::mdi_arrange(g.frame, plat::MdiArrange::Cascade); break;
+        case 1011: plat::mdi_arrange(g.frame, plat::MdiArrange::Tile); break;
+        case 1012: plat::mdi_arrange(g.frame, plat::MdiArrange::ArrangeIcons); break;
+        case 1015: {  // Status Bar
+            g.status_bar_visible = !g.status_bar_visible;
+            check_command(1015, g.status_bar_visible);
+            plat::frame_set_status_bar_visible(g.frame, g.status_bar_visible);
+            redraw_menu_bar();
+            break;
+        }
+        case 1016: help_show_contents(); break;
+        case 1017: help_show_using(); break;
+        case 1018: about_show(); break;
+        default:
+            // Selection, clipboard, printing, saving, pause, full screen and
+            // input commands arrive with the facilities they act on.
+            break;
+    }
+}
+
+void update_menu_items(bool popup) {
+    MenuState& s = menu_state();
+    auto set_state = [](int id, auto&& change) {
+        plat::MenuHandle owner = nullptr;
+        int pos = 0;
+        plat::MenuItem item;
+        if (!plat::menu_find_id(G().menu_bar, id, &owner, &pos) || !plat::menu_get(owner, pos, item)) return;
+        change(item);
+        plat::menu_set(owner, pos, item);
+    };
+    // No window waits for keyboard input yet.
+    if (s.present.count(1023)) set_state(1023, [](plat::MenuItem& i) { i.grayed = true; });
+    if (!popup) return;
+    if (s.present.count(1021)) set_state(1021, [](plat::MenuItem& i) { i.grayed = true; });
+    if (s.present.count(1022)) set_state(1022, [](plat::MenuItem& i) { i.grayed = true; });
+    if (s.present.count(1004)) set_state(1004, [](plat::MenuItem& i) { i.grayed = true; });
+    if (s.present.count(1008) && G().program_state != 2) {
+        bool paused = G().program_state == 1;
+        int from = paused ? 1008 : 1009;
+        set_state(from, [paused](plat::MenuItem& i) {
+            i.id = paused ? 1009 : 1008;
+            i.text = paused ? "&Resume\tCtrl+Q" : "&Pause\tCtrl+S";
+        });
+    }
+}
+
+void fill_window_list(void* popup_ptr) {
+    auto popup = static_cast<plat::MenuHandle>(popup_ptr);
+    RuntimeGlobals& g = G();
+    if (popup != g.window_list || !plat::menu_is_valid(popup)) return;
+    // Drop the previous listing (ids 100 up, and the separator before it).
+    for (int i = plat::menu_count(popup) - 1; i >= 0; --i) {
+        plat::MenuItem item;
+        plat::menu_get(popup, i, item);
+        if ((item.id >= 100 && item.id < 100 + kWindowSlots) || (item.separator && item.id == 99))
+            plat::menu_remove(popup, i, true);
+    }
+    plat::WindowHandle active = plat::mdi_active_child(g.frame);
+    int listed = 0;
+    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
+        WindowState* ws = window_by_number(n);
+        if (!ws || !ws->handle || !ws->configured) continue;
+        if (listed == 0 && plat::menu_count(popup) > 0) {
+            plat::MenuItem sep;
+            sep.separator = true;
+            sep.id = 99;
+            plat::menu_insert(popup, -1, sep);
+        }
+        plat::MenuItem item;
+        item.text = "&" + std::to_string(listed + 1) + " " + plat::child_caption(ws->handle);
+        item.id = 100 + (n - kFirstWindow);
+        item.checked = ws->handle == active;
+        plat::menu_insert(popup, -1, item);
+        ++listed;
+    }
+}
+
+void activate_listed_window(int id) {
+    WindowState* ws = window_by_number(kFirstWindow + id - 100);
+    if (ws && ws->handle) plat::child_activate(ws->handle);
+}
+
+}  // namespace rv

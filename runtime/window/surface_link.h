@@ -1,0 +1,27 @@
+// The child window's drawing surface as the window code sees it.
+#pragma once
+
+#include "runtime/platform/platform.h"
+
+namespace rv {
+
+struct WindowState;
+struct SurfaceLink;
+
+SurfaceLink* surface_new(WindowState& ws);
+void surface_free(SurfaceLink* s);
+// Creates or resizes the surface; returns the number of text rows, or -1.
+int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int cell_w, int cell_h, int bits_per_pixel);
+// Paints the visible part (message thread).
+void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h);
+// Tells the surface how it is displayed.
+void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,
+                      bool scale_to_fit);
+
+}  // namespace rv
+
+namespace rv {
+// The runtime-wide result of graphics and window operations.
+void set_graphics_result(int code);
+int graphics_result_value();
+}  // namespace rv

@@ -1,0 +1,89 @@
+// The language's units as far as windows are concerned: which unit shows in
+// which window.
+#include <map>
+#include <mutex>
+
+#include "runtime/window/globals.h"
+#include "runtime/window/units.h"
+#include "runtime/window/window_state.h"
+#include "runtime/window/windows.h"
+
+namespace rv {
+namespace {
+
+enum class UnitKind { Default, Console, Window };
+struct Unit {
+    UnitKind kind;
+    int window;
+};
+
+std::mutex g_units_lock;
+std::map<int32_t, Unit>& units() {
+    static auto* table = new std::map<int32_t, Unit>;
+    return *table;
+}
+
+bool preconnected(int32_t unit) { return unit == 0 || unit == 5 || unit == 6; }
+
+}  // namespace
+
+void close_all_units() {
+    std::lock_guard<std::mutex> lock(g_units_lock);
+    units().clear();
+}
+
+}  // namespace rv
+
+using namespace rv;
+
+int unit_to_window(int32_t unit) {
+    std::unique_lock<std::mutex> lock(g_units_lock);
+    auto it = units().find(unit);
+    if (it == units().end()) {
+        if (!preconnected(unit)) return -1;
+        it = units().emplace(unit, Unit{UnitKind::Default, -1}).first;
+    }
+    if (it->second.kind == UnitKind::Window) return it->second.window;
+    lock.unlock();
+    std::lock_guard<std::recursive_mutex> g(G().global_lock);
+    return G().last_chosen;
+}
+
+int window_to_unit(int32_t window_number) {
+    {
+        std::lock_guard<std::recursive_mutex> g(G().global_lock);
+        if (window_number == G().last_chosen) return 0;
+    }
+    std::lock_guard<std::mutex> lock(g_units_lock);
+    for (auto& [unit, u] : units())
+        if (u.kind == UnitKind::Window && u.window == window_number) return unit;
+    return -1;
+}
+
+int unit_open_window(int32_t unit, const char* title) {
+    {
+        std::lock_guard<std::mutex> lock(g_units_lock);
+        auto it = units().find(unit);
+        if (it != units().end() && it->second.kind == UnitKind::Window) return -1;  // already open
+    }
+    int n = open_child_window(title ? title : "");
+    if (n < 0) return -1;
+    {
+        std::lock_guard<std::mutex> lock(g_units_lock);
+        units()[unit] = Unit{UnitKind::Window, n};
+    }
+    choose_window(n);
+    return n;
+}
+
+int unit_close(int32_t unit, int32_t keep) {
+    int n = -1;
+    {
+        std::lock_guard<std::mutex> lock(g_units_lock);
+        auto it = units().find(unit);
+        if (it == units().end()) return -1;
+        if (it->second.kind == UnitKind::Window) n = it->second.window;
+        units().erase(it);
+    }
+    return n < 0 ? 0 : window_close(n, keep);
+}

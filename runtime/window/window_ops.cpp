@@ -1,0 +1,65 @@
+// Window handles, focus, the active window and closing.
+#include "runtime/window/globals.h"
+#include "runtime/window/window_state.h"
+#include "runtime/window/windows.h"
+
+using namespace rv;
+
+intptr_t window_get_handle(const int32_t& unit) {
+    if (unit == kFrameUnit) return reinterpret_cast<intptr_t>(G().frame);
+    WindowState* ws = window_by_number(unit_to_window(unit));
+    if (!ws || !ws->handle) return -1;
+    return reinterpret_cast<intptr_t>(ws->handle);
+}
+
+int window_focus(const int32_t& unit) {
+    int n = unit_to_window(unit);
+    WindowState* ws = window_by_number(n);
+    if (!ws || !ws->handle || ws->closed) return -1;
+    if (choose_window(n) < 0) return -1;
+    on_message([&] {
+        if (ws->handle) plat::child_activate(ws->handle);
+    });
+    return 0;
+}
+
+int window_get_active_unit(int32_t& unit) {
+    plat::WindowHandle active = nullptr;
+    on_message([&] { active = G().frame ? plat::mdi_active_child(G().frame) : nullptr; });
+    if (!active) return -1;
+    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
+        WindowState* ws = window_by_number(n);
+        if (ws && ws->handle == active) {
+            if (ws->closed) return -1;
+            int u = window_to_unit(n);
+            if (u < 0) return -1;
+            unit = u;
+            return 0;
+        }
+    }
+    return -1;
+}
+
+int window_close(int32_t n, int32_t keep) {
+    WindowState* ws = window_by_number(n);
+    if (!ws || !ws->handle) return -1;
+    if (keep) {
+        ws->closed = true;
+        on_message([&] {
+            if (!ws->handle) return;
+            ws->caption = ws->caption + "-Closed";
+            plat::child_set_caption(ws->handle, ws->caption);
+            plat::child_set_closable(ws->handle, true);
+        });
+    } else {
+        on_message([&] { destroy_child_window(*ws); });
+    }
+    ThreadRecord& r = thread_record();
+    if (r.current_window == n) {
+        std::lock_guard<std::recursive_mutex> lock(G().global_lock);
+        if (G().last_chosen == n) G().last_chosen = -1;
+        r.current_window = -1;
+    }
+    if (r.current_window == -1) choose_window(-1);
+    return 0;
+}

@@ -1,0 +1,162 @@
+// Window sizes: the frame in pixels of its space for children, child
+// windows in text cells.
+#include <cmath>
+
+#include "runtime/window/globals.h"
+#include "runtime/window/window_state.h"
+#include "runtime/window/windows.h"
+
+namespace rv {
+namespace {
+
+int16_t i16(int v) { return static_cast<int16_t>(std::clamp(v, -32768, 32767)); }
+
+void put(SizeRecord& r, int type, int x, int y, int h, int w) {
+    r.type = i16(type);
+    r.x = i16(x);
+    r.y = i16(y);
+    r.h = i16(h);
+    r.w = i16(w);
+}
+
+// The window of a unit, for size operations; nullptr when it has none.
+WindowState* unit_window(int32_t unit) {
+    int n = unit_to_window(unit);
+    WindowState* ws = window_by_number(n);
+    return ws && ws->handle ? ws : nullptr;
+}
+
+void child_max_cells(WindowState& ws, const plat::Metrics& m, int& w, int& h) {
+    plat::Rect client = plat::mdi_client_rect(G().frame);
+    double pw = std::min(ws.surface_w, client.w - m.vscroll_w);
+    double ph = std::min(ws.surface_h, client.h - m.hscroll_h);
+    w = static_cast<int>(std::lround(pw / ws.cell_w));
+    h = static_cast<int>(std::lround(ph / ws.cell_h));
+}
+
+}  // namespace
+}  // namespace rv
+
+using namespace rv;
+
+int window_get_size(const int32_t& unit, const int32_t& what, SizeRecord& rec) {
+    RuntimeGlobals& g = G();
+    if (what < 1 || what > 4) return -1;
+    bool frame = what <= 2 || unit == kFrameUnit;
+    plat::Metrics m = plat::metrics();
+    if (frame) {
+        bool maximum = what == 1 || what == 3;
+        if (maximum) {
+            put(rec, 4, 0, 0, m.full_client_h, m.full_client_w);
+            return 0;
+        }
+        if (!g.frame) {
+            // Before the frame exists: the recorded start-up placement.
+            switch (g.startup_show) {
+                case 2: put(rec, 2, 0, 0, m.full_client_h, m.full_client_w); break;
+                case 4: put(rec, 4, g.frame_rect.x, g.frame_rect.y, g.frame_rect.h, g.frame_rect.w); break;
+                default: put(rec, g.startup_show == 1 ? 1 : 0, 0, 0, 0, 0); break;
+            }
+            return 0;
+        }
+        on_message([&] {
+            switch (plat::frame_state(g.frame)) {
+                case plat::ShowState::Minimised: put(rec, 1, 0, 0, 0, 0); break;
+                case plat::ShowState::Maximised: put(rec, 2, 0, 0, m.full_client_h, m.full_client_w); break;
+                case plat::ShowState::Normal: {
+                    plat::Rect outer = plat::frame_outer_rect(g.frame);
+                    plat::Rect client = plat::mdi_client_rect(g.frame);
+                    put(rec, 4, outer.x, outer.y, client.h, client.w);
+                    break;
+                }
+            }
+        });
+        return 0;
+    }
+    WindowState* ws = unit_window(unit);
+    if (!ws || !ws->configured) return -1;
+    int result = 0;
+    on_message([&] {
+        if (!ws->handle) {
+            result = -1;
+            return;
+        }
+        int mw = 0, mh = 0;
+        child_max_cells(*ws, m, mw, mh);
+        if (what == 3) {
+            put(rec, 4, 0, 0, mh, mw);
+            return;
+        }
+        switch (plat::child_state(ws->handle)) {
+            case plat::ShowState::Minimised: put(rec, 1, 0, 0, 0, 0); break;
+            case plat::ShowState::Maximised: put(rec, 2, 0, 0, mh, mw); break;
+            case plat::ShowState::Normal: {
+                plat::Rect outer = plat::child_outer_rect(ws->handle);
+                plat::Rect client = plat::child_client_rect(ws->handle);
+                put(rec, 4, outer.x / ws->cell_w, outer.y / ws->cell_h, client.h / ws->cell_h, client.w / ws->cell_w);
+                break;
+            }
+        }
+    });
+    return result;
+}
+
+int window_set_size(const int32_t& unit, const SizeRecord& rec) {
+    RuntimeGlobals& g = G();
+    if (unit == kFrameUnit) {
+        if (g.in_hook || !g.frame) {
+            // Inside the menu hook: only the start-up placement is recorded.
+            g.startup_show_set = 1;
+            g.startup_show = rec.type;
+            if (rec.type == 4) g.frame_rect = {rec.x, rec.y, rec.w, rec.h};
+            return -1;
+        }
+        if (rec.type < 1 || rec.type > 4) {
+            set_graphics_result(-4);
+            return -1;
+        }
+        on_message([&] {
+            switch (rec.type) {
+                case 1: plat::frame_show(g.frame, plat::ShowState::Minimised); break;
+                case 2: plat::frame_show(g.frame, plat::ShowState::Maximised); break;
+                case 3: plat::frame_show(g.frame, plat::ShowState::Normal); break;
+                case 4: plat::frame_set_client_space(g.frame, rec.x, rec.y, rec.w, rec.h); break;
+            }
+        });
+        set_graphics_result(0);
+        return 0;
+    }
+    if (g.in_hook || g.graphics_starting) return -1;
+    WindowState* ws = nullptr;
+    if (on_program_thread()) {
+        int n = unit_to_window(unit);
+        ws = window_by_number(n);
+        if (ws && ws->handle && !ws->closed && !ws->configured && n == thread_record().current_window)
+            current_window(true);
+    } else {
+        ws = unit_window(unit);
+    }
+    if (!ws || !ws->handle || ws->closed || !ws->configured) return -1;
+    if (rec.type < 1 || rec.type > 4) {
+        set_graphics_result(-4);
+        return -1;
+    }
+    plat::Metrics m = plat::metrics();
+    on_message([&] {
+        if (!ws->handle) return;
+        switch (rec.type) {
+            case 1: plat::child_show(ws->handle, plat::ShowState::Minimised); break;
+            case 2: plat::child_show(ws->handle, plat::ShowState::Maximised); break;
+            case 3: plat::child_show(ws->handle, plat::ShowState::Normal); break;
+            case 4: {
+                plat::child_show(ws->handle, plat::ShowState::Normal);
+                int w = rec.w * ws->cell_w + m.vscroll_w + plat::child_frame_extra_w();
+                int h = rec.h * ws->cell_h + m.hscroll_h + plat::child_frame_extra_h() + 1;
+                plat::child_move_resize_outer(ws->handle, {rec.x * ws->cell_w, rec.y * ws->cell_h, w, h});
+                break;
+            }
+        }
+    });
+    set_graphics_result(0);
+    return 0;
+}
