@@ -1,0 +1,93 @@
+// Whole-program runs: start-up, the end of the program, exit modes and the
+// runtime's error boxes, seen from outside through output and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#ifndef SCENARIO_HOST
+#error SCENARIO_HOST must name the scenario program
+#endif
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+};
+
+Outcome run(const std::string& scenario, const std::string& answers) {
+    std::string cmd = "QT_QPA_PLATFORM=offscreen RV_BOX_ANSWERS='" + answers + "' timeout 30 " SCENARIO_HOST " " +
+                      scenario + " 2>/dev/null";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+struct Case {
+    const char* scenario;
+    const char* answers;
+    int status;
+    std::vector<std::string> expected;  // lines that must appear, in this order
+    std::vector<std::string> absent;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.scenario; }
+
+const std::string kQuestion0 = "BOX 134|scenario_host|Program Terminated with exit code 0\\nExit Window?";
+
+class ProcessEnd : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ProcessEnd, StatusAndBoxes) {
+    const Case& c = GetParam();
+    Outcome r = run(c.scenario, c.answers);
+    EXPECT_EQ(r.status, c.status) << r.out;
+    size_t at = 0;
+    for (const std::string& line : c.expected) {
+        size_t found = r.out.find(line, at);
+        EXPECT_NE(found, std::string::npos) << "missing: " << line << "\nin:\n" << r.out;
+        if (found != std::string::npos) at = found + line.size();
+    }
+    for (const std::string& line : c.absent) EXPECT_EQ(r.out.find(line), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, ProcessEnd,
+    ::testing::Values(
+        // A main program that returns asks the question; Yes ends with 0.
+        Case{"return", "", 0, {kQuestion0}, {}},
+        // No keeps the window, finished; leaving later still ends with 0.
+        Case{"answer_no", "7", 0, {kQuestion0, "STATE Finished"}, {}},
+        // exit_program on the program thread: question, then status 0 when the frame closes.
+        Case{"exit_program_thread", "", 0, {"Program Terminated with exit code 5\\nExit Window?"}, {}},
+        // From a callback on the message thread the process ends with the code.
+        // The bad menu_click before it raises error 8 and goes on.
+        Case{"exit_from_callback", "", 7,
+             {"BOX 2010|Ravendel Error|\\nfile \"rvgmenu\", line", "Program Terminated with exit code 7"}, {}},
+        Case{"mode_close", "", 0, {}, {"BOX"}},
+        Case{"mode_keep", "", 0, {"STATE Finished"}, {"BOX"}},
+        // A fatal report: its box, then status -1 (seen as 255).
+        Case{"fatal", "", 255,
+             {"BOX 2010|Ravendel Fatal Error|Internal Error - unexpected error, file \"rvtest\", line 42"}, {}},
+        // A warning box that cannot be shown ends the process without a second box.
+        Case{"warning_fails", "0", 255, {"BOX 2030|Ravendel Warning|Possible internal inconsistency\\nfile \"rvtest\", line 7"},
+             {"Fatal", "NOT REACHED"}},
+        // A failing menu hook is reported and start-up goes on.
+        Case{"hook_fails", "", 0,
+             {"BOX 2010|Ravendel Error|INITIALMENU failedINITIALSETTINGS failed\\nfile \"rvkinit\", line", kQuestion0},
+             {}},
+        // No items from the hook: the runtime's own bar.
+        Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
+        // The Exit command closes the frame without a question.
+        Case{"exit_menu", "", 0, {}, {"BOX"}}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.scenario); });
+
+}  // namespace

@@ -1,0 +1,153 @@
+// A program on the runtime whose behaviour is picked by its first argument.
+// Boxes are answered from RV_BOX_ANSWERS (comma-separated button ids, used in
+// order; OK or Yes when the list runs out) and logged to standard output as
+//   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/platform/platform.h"
+#include "runtime/ravendel.h"
+#include "runtime/window/commands.h"
+#include "runtime/window/globals.h"
+
+namespace {
+
+std::string g_scenario;
+std::mutex g_answers_lock;
+std::vector<int> g_answers;
+
+void say(const std::string& line) {
+    std::printf("%s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+std::string escaped(const std::string& s) {
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\\n") : std::string(1, c);
+    return out;
+}
+
+int answer_box(const rv::plat::BoxRequest& req) {
+    char flags[16];
+    std::snprintf(flags, sizeof flags, "%x", req.flags);
+    say("BOX " + std::string(flags) + "|" + req.caption + "|" + escaped(req.text));
+    std::lock_guard<std::mutex> lock(g_answers_lock);
+    if (!g_answers.empty()) {
+        int a = g_answers.front();
+        g_answers.erase(g_answers.begin());
+        return a;
+    }
+    return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
+}
+
+void exit_from_callback(int32_t&) {
+    int32_t code = 7;
+    exit_program(&code);
+}
+
+void leave_later() {
+    // Leaves through the Exit command once the window has been looked at.
+    rv::plat::post_to_message_thread([] {
+        say(std::string("STATE ") + rv::G().state_text);
+        rv::run_predefined_command(1000);
+    });
+}
+
+int settings() {
+    if (g_scenario == "hook_fails") return 0;
+    if (g_scenario == "default_menus") return 1;
+    menu_append(1, 4, "&File", cb_none);
+    menu_append(1, 4, "E&xit", cb_exit);
+    menu_append(2, 4, "&Run", cb_none);
+    menu_append(2, 4, "&Leave with 7", exit_from_callback);
+    return 1;
+}
+
+void main_program() {
+    const std::string& s = g_scenario;
+    if (s == "return" || s == "hook_fails") return;
+    if (s == "answer_no") {
+        // The question is answered No; the window stays, then the test leaves.
+        std::thread([] {
+            sleep_ms(300);
+            leave_later();
+        }).detach();
+        return;
+    }
+    if (s == "exit_program_thread") {
+        int32_t code = 5;
+        exit_program(&code);
+    }
+    if (s == "exit_from_callback") {
+        WindowConfig c{};
+        window_get_config(c);
+        menu_click(cb_none);  // not a command: an error box, then on
+        rv::plat::post_to_message_thread([] {
+            int32_t checked = 0;
+            exit_from_callback(checked);
+        });
+        for (;;) sleep_ms(100);
+    }
+    if (s == "mode_close") {
+        exit_set_mode(2);
+        return;
+    }
+    if (s == "mode_keep") {
+        exit_set_mode(3);
+        std::thread([] {
+            sleep_ms(300);
+            leave_later();
+        }).detach();
+        return;
+    }
+    if (s == "fatal") runtime_fatal(5, "rvtest", 42);
+    if (s == "warning_fails") {
+        runtime_warning(6, "rvtest", 7);
+        say("NOT REACHED");
+    }
+    if (s == "default_menus") {
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::call_on_message_thread([] {
+            rv::plat::MenuHandle bar = rv::G().menu_bar;
+            std::string titles;
+            for (int i = 0; i < rv::plat::menu_count(bar); ++i) {
+                rv::plat::MenuItem item;
+                rv::plat::menu_get(bar, i, item);
+                titles += item.text + ";";
+            }
+            say("BAR " + titles);
+        });
+        leave_later();
+        for (;;) sleep_ms(100);
+    }
+    if (s == "exit_menu") {
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::post_to_message_thread([] { rv::frame_events()->command(1000); });
+        for (;;) sleep_ms(100);
+    }
+    say("UNKNOWN SCENARIO");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_scenario = argc > 1 ? argv[1] : "";
+    if (const char* a = std::getenv("RV_BOX_ANSWERS")) {
+        std::stringstream ss(a);
+        std::string item;
+        while (std::getline(ss, item, ',')) g_answers.push_back(std::atoi(item.c_str()));
+    }
+    rv::plat::set_box_responder(answer_box);
+    ProgramHooks hooks;
+    hooks.initial_settings = settings;
+    hooks.main_program = main_program;
+    return runtime_start(argc, argv, hooks);
+}
