@@ -101,7 +101,8 @@ ChildFrame* sub_of(WindowHandle h) {
 }
 
 // Shows or hides the "Close" entry (and the separator above it) of the
-// child's system menu.
+// child's system menu. The toolkit brings the entry back whenever it updates
+// the menu, so this runs again each time the menu opens.
 void apply_closable(ChildFrame* sub, bool closable) {
     QMenu* menu = sub->systemMenu();
     if (!menu) return;
@@ -116,12 +117,6 @@ void apply_closable(ChildFrame* sub, bool closable) {
         if (closable) a->setText(QStringLiteral("&Close\tCtrl+F4"));
         if (i > 0 && actions[i - 1]->isSeparator()) actions[i - 1]->setVisible(closable);
     }
-    Qt::WindowFlags f = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                        Qt::WindowMinMaxButtonsHint;
-    if (closable) f |= Qt::WindowCloseButtonHint;
-    bool visible = sub->isVisible();
-    sub->setWindowFlags(f);
-    if (visible) sub->show();
 }
 }  // namespace
 
@@ -138,6 +133,10 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
     sub->setWidget(view);
     sub->setWindowTitle(qs(caption));
     fw->mdi->addSubWindow(sub);
+    if (QMenu* menu = sub->systemMenu())
+        QObject::connect(menu, &QMenu::aboutToShow, sub, [h] {
+            if (h->sub) apply_closable(h->sub, h->closable);
+        });
     apply_closable(sub, false);
     sub->hide();
     return h;
@@ -235,6 +234,7 @@ void child_set_closable(WindowHandle child, bool closable) {
 bool child_closable(WindowHandle child) {
     ChildFrame* sub = sub_of(child);
     if (!sub) return false;
+    apply_closable(sub, child->closable);
     QMenu* menu = sub->systemMenu();
     if (!menu) return false;
     for (QAction* a : menu->actions())

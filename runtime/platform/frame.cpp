@@ -70,6 +70,8 @@ FrameWindow::FrameWindow(FrameEvents* ev) : events(ev) {
     status = new StatusBarWidget(client_);
     status->setObjectName(QStringLiteral("statusBar"));
     setCentralWidget(client_);
+    // The client area changes size with the menu bar too, not only with the frame.
+    client_->installEventFilter(this);
     menuBar()->setNativeMenuBar(false);
     QObject::connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         sync_system_button();
@@ -96,11 +98,6 @@ void FrameWindow::layout_client() {
 
 void FrameWindow::resizeEvent(QResizeEvent* e) {
     QMainWindow::resizeEvent(e);
-    // The central widget gets its size from the main window's layout, which
-    // runs before this handler returns on every platform we use.
-    client_->setGeometry(centralWidget()->geometry());
-    layout_client();
-    if (events) events->resized(show_state(), mdi->width(), mdi->height());
 }
 
 void FrameWindow::changeEvent(QEvent* e) {
@@ -124,6 +121,11 @@ void FrameWindow::closeEvent(QCloseEvent* e) {
 }
 
 bool FrameWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == client_ && e->type() == QEvent::Resize) {
+        layout_client();
+        if (events) events->resized(show_state(), mdi->width(), mdi->height());
+        return false;
+    }
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_F1) {
         if (auto* m = qobject_cast<QMenu*>(watched)) {
             if (events) events->help_key();
@@ -333,6 +335,13 @@ Rect mdi_client_rect(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return {};
     return {0, 0, fw->mdi->width(), fw->mdi->height()};
+}
+
+Rect frame_client_rect(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    if (!fw) return {};
+    QRect g = fw->client()->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
 }
 
 void frame_close(WindowHandle frame) {

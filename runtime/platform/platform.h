@@ -182,6 +182,8 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h);
 ShowState frame_state(WindowHandle frame);
 Rect frame_outer_rect(WindowHandle frame);
 Rect mdi_client_rect(WindowHandle frame);
+// The frame's client area under the menu bar: MDI client plus status bar.
+Rect frame_client_rect(WindowHandle frame);
 void frame_close(WindowHandle frame);  // asks, as a close request, asynchronously
 void frame_set_status_bar_visible(WindowHandle frame, bool visible);
 bool frame_status_bar_visible(WindowHandle frame);

@@ -68,6 +68,7 @@ public:
     bool destroyed_sent = false;
 
     void layout_client();
+    QWidget* client() const { return client_; }
     void draw_menu_bar();
     void sync_system_button();
     ShowState show_state() const;

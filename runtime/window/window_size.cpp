@@ -141,7 +141,6 @@ int window_set_size(const int32_t& unit, const SizeRecord& rec) {
         set_graphics_result(-4);
         return -1;
     }
-    plat::Metrics m = plat::metrics();
     on_message([&] {
         if (!ws->handle) return;
         switch (rec.type) {
@@ -150,8 +149,11 @@ int window_set_size(const int32_t& unit, const SizeRecord& rec) {
             case 3: plat::child_show(ws->handle, plat::ShowState::Normal); break;
             case 4: {
                 plat::child_show(ws->handle, plat::ShowState::Normal);
-                int w = rec.w * ws->cell_w + m.vscroll_w + plat::child_frame_extra_w();
-                int h = rec.h * ws->cell_h + m.hscroll_h + plat::child_frame_extra_h() + 1;
+                // Borders, caption and scroll bars as this window has them.
+                plat::Rect outer = plat::child_outer_rect(ws->handle);
+                plat::Rect client = plat::child_client_rect(ws->handle);
+                int w = rec.w * ws->cell_w + (outer.w - client.w);
+                int h = rec.h * ws->cell_h + (outer.h - client.h) + 1;
                 plat::child_move_resize_outer(ws->handle, {rec.x * ws->cell_w, rec.y * ws->cell_h, w, h});
                 break;
             }

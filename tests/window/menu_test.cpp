@@ -1,0 +1,266 @@
+// Building the menu bar by number, item states, and dispatch of chosen items.
+#include <atomic>
+#include <string>
+
+#include "runtime/window/commands.h"
+#include "runtime/window/menu_state.h"
+#include "tests/window/runtime_fixture.h"
+
+using namespace rvtest;
+using rv::plat::MenuItem;
+
+namespace {
+
+std::atomic<int> g_calls{0};
+std::atomic<int> g_checked{-1};
+std::atomic<bool> g_on_message_thread{false};
+
+void record_call(int32_t& checked) {
+    g_checked = checked;
+    g_on_message_thread = rv::plat::on_message_thread();
+    ++g_calls;
+}
+
+void other_routine(int32_t&) {}
+
+// Chooses command `id` as the user would: the frame gets it on the message thread.
+void choose(int id) {
+    on_ui([id] { rv::frame_events()->command(id); });
+}
+
+// First in this file: it needs the table as start-up left it.
+TEST(MenuBuild, CallbackTableGrowsByTenAndIdsGoOn) {
+    rv::MenuState& s = rv::menu_state();
+    ASSERT_LT(s.next_id, 1150);
+    int m = new_menu("&Grow");
+    int appended = 0;
+    while (s.next_id <= 1150) {
+        ASSERT_EQ(menu_append(m, 4, "g", other_routine), 1);
+        ++appended;
+    }
+    EXPECT_EQ(s.id_limit, 1150);
+    ASSERT_EQ(menu_append(m, 4, "g51", record_call), 1);
+    EXPECT_EQ(popup_item(m, appended).id, 1151);
+    EXPECT_EQ(s.id_limit, 1160);
+    EXPECT_EQ(s.callbacks.size(), 60u);
+    EXPECT_EQ(s.callbacks[50], record_call);
+}
+
+TEST(MenuBuild, TitleThenItemMakesOnePopup) {
+    int m = new_menu("&Two");
+    MenuItem title = bar_item(m - 1);
+    ASSERT_EQ(title.popup, nullptr);
+    int title_id = title.id;
+    ASSERT_TRUE(rv::is_application_id(title_id));
+
+    EXPECT_EQ(menu_append(m, 4, "&First", record_call), 1);
+    MenuItem entry = bar_item(m - 1);
+    ASSERT_NE(entry.popup, nullptr);
+    EXPECT_EQ(entry.text, "&Two");
+    int count = 0;
+    on_ui([&] { count = rv::plat::menu_count(entry.popup); });
+    EXPECT_EQ(count, 1);
+    // The title's own routine can no longer be reached.
+    EXPECT_EQ(rv::menu_state().callbacks[static_cast<size_t>(title_id - 1101)], nullptr);
+}
+
+TEST(MenuBuild, AccessKeyAddedWhenMissing) {
+    struct Case {
+        const char* given;
+        const char* shown;
+    } cases[] = {{"Sair", "&Sair"}, {"Sa&ir", "Sa&ir"}, {"", "&"}, {"\xC1udio", "&\xC1udio"}};
+    int m = new_menu("Keys");
+    EXPECT_EQ(bar_item(m - 1).text, "&Keys");
+    int i = 0;
+    for (const Case& c : cases) {
+        ASSERT_EQ(menu_append(m, 4, c.given, other_routine), 1);
+        EXPECT_EQ(popup_item(m, i++).text, c.shown) << c.given;
+    }
+}
+
+TEST(MenuBuild, TwentyFirstItemStartsSecondColumn) {
+    int m = new_menu("&Long");
+    for (int i = 0; i < 41; ++i) ASSERT_EQ(menu_append(m, 4, "x", other_routine), 1);
+    for (int i = 0; i < 41; ++i) EXPECT_EQ(popup_item(m, i).column_break, i == 20 || i == 40) << i;
+}
+
+TEST(MenuBuild, MarkersTakeTheirFixedIds) {
+    int m = new_menu("&Cmds");
+    ASSERT_EQ(menu_append(m, 4, "&Tile", cb_tile), 1);
+    ASSERT_EQ(menu_append(m, 8, "ignored", cb_none), 1);
+    EXPECT_EQ(popup_item(m, 0).id, 1011);
+    EXPECT_TRUE(rv::menu_state().present.count(1011));
+    MenuItem sep = popup_item(m, 1);
+    EXPECT_TRUE(sep.separator);
+    EXPECT_TRUE(rv::is_application_id(sep.id));  // cb_none gets an ordinary id
+}
+
+TEST(MenuBuild, OutOfRangeMenuNumbersFailQuietly) {
+    int n = bar_count();
+    rvtest::box_log().clear();
+    EXPECT_EQ(menu_append(0, 4, "x", other_routine), 0);
+    EXPECT_EQ(menu_append(n + 2, 4, "x", other_routine), 0);
+    EXPECT_EQ(menu_set_flags(n + 1, 0, 1), 0);
+    EXPECT_EQ(menu_set_flags(1, 99, 1), 0);
+    EXPECT_EQ(menu_delete(-3, 1), 0);
+    EXPECT_EQ(menu_set_text(n + 1, 0, "t"), 0);
+    EXPECT_TRUE(rvtest::box_log().take().empty());
+}
+
+TEST(MenuBuild, InsertBeforeItemAndBeforeMenu) {
+    int m = new_menu("&Ins");
+    menu_append(m, 4, "b", other_routine);
+    ASSERT_EQ(menu_insert(m, 1, 4, "a", other_routine), 1);
+    ASSERT_EQ(menu_insert(m, 3, 4, "c", other_routine), 1);  // one past the end appends
+    EXPECT_EQ(popup_item(m, 0).text, "&a");
+    EXPECT_EQ(popup_item(m, 1).text, "&b");
+    EXPECT_EQ(popup_item(m, 2).text, "&c");
+    EXPECT_EQ(menu_insert(m, 5, 4, "z", other_routine), 0);
+    int before = bar_count();
+    ASSERT_EQ(menu_insert(m, 0, 4, "&New", cb_none), 1);
+    EXPECT_EQ(bar_count(), before + 1);
+    EXPECT_EQ(bar_item(m - 1).text, "&New");
+    EXPECT_EQ(bar_item(m).text, "&Ins");
+    EXPECT_EQ(menu_delete(m, 0), 1);
+}
+
+TEST(MenuFlags, CheckAndEnableBits) {
+    int m = new_menu("&Flags");
+    menu_append(m, 4, "item", other_routine);
+    struct Case {
+        int flags;
+        bool checked, grayed, disabled;
+    } cases[] = {
+        {16, true, false, false}, {1, true, true, false},  {32, false, true, false},
+        {4, false, false, false}, {2, false, false, true}, {16 | 4, true, false, false},
+        {3, true, true, true},    {32 | 4, false, false, false},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(menu_set_flags(m, 1, c.flags), 1);
+        MenuItem item = popup_item(m, 0);
+        EXPECT_EQ(item.checked, c.checked) << c.flags;
+        EXPECT_EQ(item.grayed, c.grayed) << c.flags;
+        EXPECT_EQ(item.disabled, c.disabled) << c.flags;
+    }
+    ASSERT_EQ(menu_set_flags(m, 0, 1), 1);
+    EXPECT_TRUE(bar_item(m - 1).grayed);
+    ASSERT_EQ(menu_set_flags(m, 0, 4), 1);
+    EXPECT_FALSE(bar_item(m - 1).grayed);
+}
+
+TEST(MenuFlags, AppendFlagsBecomeItemState) {
+    int m = new_menu("&State");
+    menu_append(m, 1 | 16, "gray checked", other_routine);
+    menu_append(m, 2, "disabled", other_routine);
+    EXPECT_TRUE(popup_item(m, 0).grayed);
+    EXPECT_TRUE(popup_item(m, 0).checked);
+    EXPECT_TRUE(popup_item(m, 1).disabled);
+}
+
+TEST(MenuDelete, ForgetsCallbacksAndPresence) {
+    int m = new_menu("&Del");
+    menu_append(m, 4, "app", other_routine);
+    menu_append(m, 4, "&Cascade", cb_cascade);
+    int id = popup_item(m, 0).id;
+    ASSERT_EQ(menu_delete(m, 1), 1);
+    EXPECT_EQ(rv::menu_state().callbacks[static_cast<size_t>(id - 1101)], nullptr);
+    EXPECT_EQ(popup_item(m, 0).id, 1010);
+    ASSERT_EQ(menu_delete(m, 1), 1);
+    EXPECT_FALSE(rv::menu_state().present.count(1010));
+    EXPECT_EQ(menu_delete(m, 1), 0);
+}
+
+TEST(MenuSetCallback, ReplacesRoutineOrId) {
+    int m = new_menu("&Cb");
+    menu_append(m, 4, "item", other_routine);
+    int id = popup_item(m, 0).id;
+    ASSERT_EQ(menu_set_callback(m, 1, record_call), 1);
+    EXPECT_EQ(popup_item(m, 0).id, id);
+    EXPECT_EQ(rv::menu_state().callbacks[static_cast<size_t>(id - 1101)], record_call);
+    ASSERT_EQ(menu_set_callback(m, 1, cb_about), 1);
+    EXPECT_EQ(popup_item(m, 0).id, 1018);
+    EXPECT_EQ(popup_item(m, 0).text, "&item");
+}
+
+TEST(MenuDispatch, RoutineRunsOnMessageThreadWithCheckState) {
+    int m = new_menu("&Run");
+    menu_append(m, 4 | 16, "checked", record_call);
+    menu_append(m, 4, "plain", record_call);
+    struct Case {
+        int index;
+        int checked;
+    } cases[] = {{0, 1}, {1, 0}};
+    for (const Case& c : cases) {
+        g_calls = 0;
+        choose(popup_item(m, c.index).id);
+        EXPECT_EQ(g_calls, 1);
+        EXPECT_EQ(g_checked, c.checked);
+        EXPECT_TRUE(g_on_message_thread);
+    }
+}
+
+TEST(MenuDispatch, NothingWhilePausedOrForNoneItems) {
+    int m = new_menu("&Quiet");
+    menu_append(m, 4, "routine", record_call);
+    menu_append(m, 4, "none", cb_none);
+    int id = popup_item(m, 0).id;
+    g_calls = 0;
+    rv::G().program_state = 1;
+    choose(id);
+    rv::G().program_state = 0;
+    EXPECT_EQ(g_calls, 0);
+    choose(popup_item(m, 1).id);  // does nothing, and does not fail
+    choose(id);
+    EXPECT_EQ(g_calls, 1);
+}
+
+TEST(MenuDispatch, ProgramThreadWithoutWindowGetsZero) {
+    rv::ThreadRecord& r = rv::thread_record();
+    int saved = r.current_window;
+    r.current_window = -1;
+    int before = bar_count();
+    EXPECT_EQ(menu_append(1, 4, "x", other_routine), 0);
+    EXPECT_EQ(menu_set_flags(1, 0, 1), 0);
+    r.current_window = saved;
+    EXPECT_EQ(bar_count(), before);
+}
+
+TEST(MenuClick, BadArgumentsRaiseErrorEight) {
+    struct Case {
+        int what;
+    } cases[] = {{0}, {5}, {-1}};
+    for (const Case& c : cases) {
+        box_log().clear();
+        EXPECT_EQ(menu_click(c.what), -1);
+        auto boxes = box_log().take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Ravendel Error");
+    }
+    box_log().clear();
+    EXPECT_EQ(menu_click(other_routine), -1);
+    EXPECT_EQ(box_log().take().size(), 1u);
+}
+
+TEST(MenuClick, StatusBarToggleGivesClientTheFullHeight) {
+    auto measure = [](int& mdi_h, int& client_h, int& bar_h) {
+        settle();
+        on_ui([&] {
+            mdi_h = rv::plat::mdi_client_rect(rv::G().frame).h;
+            client_h = rv::plat::frame_client_rect(rv::G().frame).h;
+            bar_h = rv::plat::status_bar_height(rv::G().frame);
+        });
+    };
+    int mdi_h, client_h, bar_h;
+    measure(mdi_h, client_h, bar_h);
+    EXPECT_EQ(mdi_h, client_h - bar_h);
+    ASSERT_EQ(menu_click(1), 0);
+    measure(mdi_h, client_h, bar_h);
+    EXPECT_FALSE(rv::G().status_bar_visible);
+    EXPECT_EQ(mdi_h, client_h);
+    ASSERT_EQ(menu_click(1), 0);
+    measure(mdi_h, client_h, bar_h);
+    EXPECT_TRUE(rv::G().status_bar_visible);
+    EXPECT_EQ(mdi_h, client_h - bar_h);
+}
+
+}  // namespace

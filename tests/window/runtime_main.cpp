@@ -1,0 +1,44 @@
+// Starts the runtime and runs the in-runtime tests on its program thread.
+#include "tests/window/runtime_fixture.h"
+
+namespace rvtest {
+
+BoxLog& box_log() {
+    static BoxLog* log = new BoxLog;
+    return *log;
+}
+
+namespace {
+
+int g_argc;
+char** g_argv;
+
+int settings() {
+    menu_append(1, 4, "&File", cb_none);
+    menu_append(1, 4, "E&xit", cb_exit);
+    return 1;
+}
+
+void run_tests() {
+    ::testing::InitGoogleTest(&g_argc, g_argv);
+    int result = RUN_ALL_TESTS();
+    rv::plat::process_exit(result);
+}
+
+}  // namespace
+}  // namespace rvtest
+
+int main(int argc, char** argv) {
+    rvtest::g_argc = argc;
+    rvtest::g_argv = argv;
+    rv::plat::set_box_responder([](const rv::plat::BoxRequest& req) {
+        auto& log = rvtest::box_log();
+        std::lock_guard<std::mutex> l(log.lock);
+        log.boxes.push_back(req);
+        return log.answer;
+    });
+    ProgramHooks hooks;
+    hooks.initial_settings = rvtest::settings;
+    hooks.main_program = rvtest::run_tests;
+    return runtime_start(argc, argv, hooks);
+}

@@ -1,0 +1,323 @@
+// Window configuration, sizes, handles, closing and the active window.
+#include <cmath>
+#include <cstring>
+
+#include "runtime/window/surface_link.h"
+#include "runtime/window/window_state.h"
+#include "tests/window/runtime_fixture.h"
+
+using namespace rvtest;
+
+namespace {
+
+WindowConfig all_default() {
+    WindowConfig c;
+    std::memset(&c, 0, sizeof c);
+    c.surface_width = c.surface_height = c.text_columns = c.text_rows = c.colour_count = -1;
+    c.font_cell = -1;
+    return c;
+}
+
+rv::plat::Metrics screen() { return rv::plat::metrics(); }
+
+TEST(WindowConfigTest, DefaultsFollowTheScreen) {
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
+    WindowConfig got{};
+    ASSERT_EQ(window_get_config(got), 1);
+    rv::plat::Metrics m = screen();
+    EXPECT_EQ(got.surface_width, m.screen_w);
+    EXPECT_EQ(got.surface_height, m.screen_h);
+    EXPECT_EQ(got.text_columns, m.screen_w / 8);
+    EXPECT_EQ(got.text_rows, m.screen_h / 16);
+    EXPECT_EQ(got.colour_count, 256);
+    EXPECT_EQ(got.font_cell, (8 << 16) | 16);
+}
+
+TEST(WindowConfigTest, RefusedFieldsComeBackAsMinusOne) {
+    struct Case {
+        const char* name;
+        void (*spoil)(WindowConfig&);
+        int16_t WindowConfig::*field;
+    } cases[] = {
+        {"columns 0", [](WindowConfig& c) { c.text_columns = 0; }, &WindowConfig::text_columns},
+        {"rows -2", [](WindowConfig& c) { c.text_rows = -2; }, &WindowConfig::text_rows},
+        {"width 0", [](WindowConfig& c) { c.surface_width = 0; }, &WindowConfig::surface_width},
+        {"height -5", [](WindowConfig& c) { c.surface_height = -5; }, &WindowConfig::surface_height},
+        {"colours 0", [](WindowConfig& c) { c.colour_count = 0; }, &WindowConfig::colour_count},
+    };
+    for (const Case& k : cases) {
+        WindowConfig c = all_default();
+        k.spoil(c);
+        EXPECT_EQ(window_set_config(c), 0) << k.name;
+        EXPECT_EQ(c.*k.field, -1) << k.name;
+    }
+    for (int32_t cell : {0, -3}) {
+        WindowConfig c = all_default();
+        c.font_cell = cell;
+        EXPECT_EQ(window_set_config(c), 0);
+        EXPECT_EQ(c.font_cell, -1);
+    }
+    WindowConfig ext = all_default();
+    ext.font_cell = -2;
+    ext.font_cell_ext = 0;
+    ext.font_flags = 0;
+    EXPECT_EQ(window_set_config(ext), 0);
+    EXPECT_EQ(ext.font_cell_ext, -1);
+    EXPECT_EQ(static_cast<uint32_t>(ext.font_flags), 0x80000000u);
+}
+
+TEST(WindowConfigTest, AdjustmentsAreReportedThenAccepted) {
+    struct Case {
+        const char* name;
+        int16_t width, height, columns, rows, colours;
+        int16_t want_columns, want_rows, want_colours;
+    } cases[] = {
+        {"count does not match pixels", 640, 480, 100, 30, 16, 80, 30, 16},
+        {"too many colours", 640, 480, -1, -1, 1000, 80, 30, 256},
+    };
+    for (const Case& k : cases) {
+        WindowConfig c = all_default();
+        c.surface_width = k.width;
+        c.surface_height = k.height;
+        c.text_columns = k.columns;
+        c.text_rows = k.rows;
+        c.colour_count = k.colours;
+        EXPECT_EQ(window_set_config(c), 0) << k.name;
+        EXPECT_EQ(c.text_columns, k.want_columns) << k.name;
+        EXPECT_EQ(c.text_rows, k.want_rows) << k.name;
+        EXPECT_EQ(c.colour_count, k.want_colours) << k.name;
+        EXPECT_EQ(window_set_config(c), 1) << k.name;
+        WindowConfig got{};
+        window_get_config(got);
+        EXPECT_EQ(got.surface_width, k.width);
+        EXPECT_EQ(got.text_columns, k.want_columns);
+    }
+    // Sizes below the smallest window are raised.
+    WindowConfig small = all_default();
+    small.surface_width = 1;
+    small.surface_height = 1;
+    EXPECT_EQ(window_set_config(small), 0);
+    rv::plat::Metrics m = screen();
+    EXPECT_EQ(small.surface_width, m.min_window_w);
+    EXPECT_EQ(small.surface_height, m.min_window_h);
+}
+
+TEST(WindowConfigTest, ModeAndTitle) {
+    WindowConfig c = all_default();
+    c.mode = 128;
+    std::strcpy(c.title, "Titled");
+    ASSERT_EQ(window_set_config(c), 1);
+    WindowConfig got{};
+    window_get_config(got);
+    EXPECT_EQ(got.mode, 128);
+    EXPECT_STREQ(got.title, "Titled");
+    int32_t unit = 0;
+    std::string caption;
+    on_ui([&] { caption = rv::plat::child_caption(reinterpret_cast<rv::plat::WindowHandle>(window_get_handle(unit))); });
+    EXPECT_EQ(caption, "Titled");
+    c = all_default();
+    c.mode = 127;
+    window_set_config(c);
+    window_get_config(got);
+    EXPECT_EQ(got.mode, 0);
+    EXPECT_STREQ(got.title, "Titled");  // an empty title keeps the caption
+}
+
+TEST(FrameSize, MaximumIsTheFullScreenClientArea) {
+    SizeRecord r{};
+    for (int what : {1, 3}) {
+        ASSERT_EQ(window_get_size(kFrameUnit, what, r), 0);
+        rv::plat::Metrics m = screen();
+        EXPECT_EQ(r.type, 4);
+        EXPECT_EQ(r.x, 0);
+        EXPECT_EQ(r.y, 0);
+        EXPECT_EQ(r.w, m.full_client_w);
+        EXPECT_EQ(r.h, m.full_client_h);
+    }
+}
+
+TEST(FrameSize, ExplicitSizeGivesExactClientSpace) {
+    struct Case {
+        int16_t x, y, h, w;
+    } cases[] = {{10, 20, 470, 770}, {0, 0, 300, 500}, {5, 5, 401, 613}};
+    for (const Case& c : cases) {
+        SizeRecord r{4, c.x, c.y, c.h, c.w};
+        ASSERT_EQ(window_set_size(kFrameUnit, r), 0);
+        rv::plat::Rect client;
+        on_ui([&] { client = rv::plat::mdi_client_rect(rv::G().frame); });
+        EXPECT_EQ(client.w, c.w);
+        EXPECT_EQ(client.h, c.h);
+        SizeRecord got{};
+        ASSERT_EQ(window_get_size(kFrameUnit, 2, got), 0);
+        EXPECT_EQ(got.type, 4);
+        EXPECT_EQ(got.w, c.w);
+        EXPECT_EQ(got.h, c.h);
+    }
+}
+
+TEST(FrameSize, BadArguments) {
+    SizeRecord r{};
+    EXPECT_EQ(window_get_size(kFrameUnit, 0, r), -1);
+    EXPECT_EQ(window_get_size(kFrameUnit, 5, r), -1);
+    EXPECT_EQ(window_get_size(77, 4, r), -1);  // a unit without a window
+    SizeRecord bad{9, 0, 0, 10, 10};
+    EXPECT_EQ(window_set_size(kFrameUnit, bad), -1);
+    EXPECT_EQ(rv::graphics_result_value(), -4);
+    EXPECT_EQ(window_set_size(0, bad), -1);
+    EXPECT_EQ(rv::graphics_result_value(), -4);
+    SizeRecord fine{4, 0, 0, 5, 5};
+    EXPECT_EQ(window_set_size(78, fine), -1);
+}
+
+TEST(ChildSize, CellsInAndOut) {
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
+    SizeRecord big{4, 10, 10, 500, 700};
+    ASSERT_EQ(window_set_size(kFrameUnit, big), 0);
+    SizeRecord r{4, 1, 2, 10, 30};
+    ASSERT_EQ(window_set_size(0, r), 0);
+    SizeRecord got{};
+    ASSERT_EQ(window_get_size(0, 4, got), 0);
+    EXPECT_EQ(got.type, 4);
+    EXPECT_EQ(got.w, 30);
+    EXPECT_EQ(got.h, 10);
+    EXPECT_EQ(got.x, 1);
+    EXPECT_EQ(got.y, 2);
+    ASSERT_EQ(window_get_size(0, 3, got), 0);
+    rv::plat::Metrics m = screen();
+    EXPECT_EQ(got.w, static_cast<int>(std::lround((700.0 - m.vscroll_w) / 8)));
+    EXPECT_EQ(got.h, static_cast<int>(std::lround((500.0 - m.hscroll_h) / 16)));
+}
+
+TEST(Handles, FrameAndDefaultWindow) {
+    EXPECT_EQ(window_get_handle(kFrameUnit), reinterpret_cast<intptr_t>(rv::G().frame));
+    int32_t unit0 = 0;
+    intptr_t h = window_get_handle(unit0);
+    ASSERT_NE(h, -1);
+    EXPECT_EQ(reinterpret_cast<rv::plat::WindowHandle>(h), rv::window_by_number(1024)->handle);
+    int32_t nowhere = 1234;
+    EXPECT_EQ(window_get_handle(nowhere), -1);
+    EXPECT_EQ(unit_to_window(0), 1024);
+    EXPECT_EQ(unit_to_window(5), 1024);
+    EXPECT_EQ(unit_to_window(99), -1);
+    EXPECT_EQ(window_to_unit(1024), 0);
+    EXPECT_EQ(window_to_unit(1063), -1);
+}
+
+TEST(ChildWindows, KeepCloseAndDestroy) {
+    int n = unit_open_window(20, "Extra");
+    ASSERT_GE(n, 1025);
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);  // the opening thread's current window is the new one
+    EXPECT_EQ(window_to_unit(n), 0);     // last chosen
+    rv::WindowState* ws = rv::window_by_number(n);
+    ASSERT_NE(ws, nullptr);
+    bool closable = true;
+    on_ui([&] { closable = rv::plat::child_closable(ws->handle); });
+    EXPECT_FALSE(closable);  // a window of an open unit cannot be closed by the user
+
+    ASSERT_EQ(unit_close(20, 1), 0);
+    std::string caption;
+    on_ui([&] {
+        caption = rv::plat::child_caption(ws->handle);
+        closable = rv::plat::child_closable(ws->handle);
+    });
+    EXPECT_EQ(caption, "Extra-Closed");
+    EXPECT_TRUE(closable);
+    EXPECT_EQ(window_focus(20), -1);
+    // The user closes it now; its slot is free again.
+    on_ui([&] { EXPECT_TRUE(ws->close_requested()); rv::plat::child_destroy(ws->handle); });
+    EXPECT_EQ(rv::window_by_number(n), nullptr);
+
+    int m = unit_open_window(21, "Gone");
+    ASSERT_GE(m, 1025);
+    ASSERT_EQ(rv::choose_window(1024), 1024);  // unit 0 follows the last chosen window
+    ASSERT_EQ(window_close(m, 0), 0);
+    EXPECT_EQ(rv::window_by_number(m), nullptr);
+    EXPECT_EQ(window_close(m, 0), -1);
+}
+
+TEST(ChildWindows, ClosingTheCurrentWindowPicksAnother) {
+    int m = unit_open_window(22, "Current");
+    ASSERT_GE(m, 1025);
+    ASSERT_EQ(rv::thread_record().current_window, m);
+    ASSERT_EQ(window_close(m, 1), 0);
+    int now = rv::thread_record().current_window;
+    ASSERT_NE(now, -1);
+    rv::WindowState* ws = rv::window_by_number(now);
+    ASSERT_NE(ws, nullptr);
+    EXPECT_FALSE(ws->closed);
+    EXPECT_NE(now, m);
+    window_close(now, 0);
+    on_ui([&] { rv::destroy_child_window(*rv::window_by_number(m)); });
+    EXPECT_EQ(rv::choose_window(1024), 1024);
+}
+
+TEST(ChildWindows, TileWithoutTileItem) {
+    int a = unit_open_window(30, "A");
+    WindowConfig c = all_default();
+    window_set_config(c);
+    int b = unit_open_window(31, "B");
+    window_set_config(c);
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(menu_click(3), 0);  // cascade: overlapping
+    ASSERT_EQ(menu_click(2), 0);  // tile: side by side
+    rv::plat::Rect ra, rb;
+    on_ui([&] {
+        ra = rv::plat::child_outer_rect(rv::window_by_number(a)->handle);
+        rb = rv::plat::child_outer_rect(rv::window_by_number(b)->handle);
+    });
+    bool overlap = ra.x < rb.x + rb.w && rb.x < ra.x + ra.w && ra.y < rb.y + rb.h && rb.y < ra.y + ra.h;
+    EXPECT_FALSE(overlap);
+    EXPECT_EQ(menu_click(4), 0);
+    unit_close(30, 0);
+    unit_close(31, 0);
+    rv::choose_window(1024);
+}
+
+TEST(ChildWindows, MaximisedChildShiftsMenuPositions) {
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    ASSERT_EQ(window_focus(0), 0);
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
+    SizeRecord frame{4, 0, 0, 300, 400};  // smaller than the surface: maximising sticks
+    window_set_size(kFrameUnit, frame);
+    SizeRecord max{2, 0, 0, 0, 0};
+    ASSERT_EQ(window_set_size(0, max), 0);
+    settle();
+    ASSERT_TRUE(bar_item(0).system_button);
+    ASSERT_EQ(menu_set_flags(1, 0, 1), 1);
+    EXPECT_FALSE(bar_item(0).grayed);
+    EXPECT_TRUE(bar_item(1).grayed);
+    EXPECT_EQ(bar_item(1).text, "&File");
+    SizeRecord got{};
+    ASSERT_EQ(window_get_size(0, 4, got), 0);
+    EXPECT_EQ(got.type, 2);
+    ASSERT_EQ(menu_set_flags(1, 0, 4), 1);
+    SizeRecord normal{3, 0, 0, 0, 0};
+    ASSERT_EQ(window_set_size(0, normal), 0);
+    settle();
+    EXPECT_FALSE(bar_item(0).system_button);
+    EXPECT_FALSE(bar_item(0).grayed);
+}
+
+TEST(ChildWindows, ActiveUnit) {
+    ASSERT_EQ(window_focus(0), 0);
+    int32_t unit = -5;
+    ASSERT_EQ(window_get_active_unit(unit), 0);
+    EXPECT_EQ(unit, 0);
+}
+
+TEST(ExitMode, OnlyOneToThree) {
+    EXPECT_EQ(exit_get_mode(), 1);
+    EXPECT_EQ(exit_set_mode(0), -1);
+    EXPECT_EQ(exit_set_mode(4), -1);
+    EXPECT_EQ(exit_get_mode(), 1);
+    EXPECT_EQ(exit_set_mode(3), 0);
+    EXPECT_EQ(exit_get_mode(), 3);
+    EXPECT_EQ(exit_set_mode(1), 0);
+}
+
+}  // namespace
