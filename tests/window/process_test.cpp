@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"hook_fails", "", 0,
              {"BOX 2010|Ravendel Error|INITIALMENU failedINITIALSETTINGS failed\\nfile \"rvkinit\", line", kQuestion0},
              {}},
+        // A fault on the program thread: the run-time's report in a box, then
+        // its code as status (0xC000009D, seen as 157).
+        Case{"fault", "", 157,
+             {"BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation"}, {}},
         // No items from the hook: the runtime's own bar.
         Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
         // The Exit command closes the frame without a question.

@@ -107,6 +107,10 @@ void main_program() {
         return;
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
+    if (s == "fault") {
+        volatile int* nowhere = nullptr;
+        *nowhere = 1;  // reported by the run-time, which ends the program
+    }
     if (s == "warning_fails") {
         runtime_warning(6, "rvtest", 7);
         say("NOT REACHED");
