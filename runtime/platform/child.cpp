@@ -132,6 +132,7 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
     h->widget = sub;
     sub->setWidget(view);
     sub->setWindowTitle(qs(caption));
+    sub->setWindowIcon(child_icon());
     fw->mdi->addSubWindow(sub);
     if (QMenu* menu = sub->systemMenu())
         QObject::connect(menu, &QMenu::aboutToShow, sub, [h] {
@@ -173,6 +174,13 @@ std::string child_caption(WindowHandle child) {
 void child_show(WindowHandle child, ShowState s) {
     ChildFrame* sub = sub_of(child);
     if (!sub) return;
+    if (!child->placed && child->frame) {
+        // A new window takes three quarters of the client area, as a default
+        // placement does; fitting to its surface may shrink it afterwards.
+        child->placed = true;
+        QSize area = child->frame->mdi->viewport()->size();
+        sub->resize(std::max(200, area.width() * 3 / 4), std::max(150, area.height() * 3 / 4));
+    }
     switch (s) {
         case ShowState::Minimised: sub->showMinimized(); break;
         case ShowState::Maximised: sub->showMaximized(); break;
@@ -211,6 +219,7 @@ Rect child_client_rect(WindowHandle child) {
 void child_move_resize_outer(WindowHandle child, const Rect& r) {
     ChildFrame* sub = sub_of(child);
     if (!sub) return;
+    child->placed = true;
     sub->setGeometry(r.x, r.y, std::max(1, r.w), std::max(1, r.h));
 }
 

@@ -240,6 +240,7 @@ FrameLayout frame_create(const std::string& caption, FrameEvents* events) {
     FrameLayout out;
     auto* fw = new FrameWindow(events);
     fw->setWindowTitle(qs(caption));
+    fw->setWindowIcon(frame_icon());
     auto* h = new WindowObject{WindowObject::Kind::Frame, fw, fw};
     auto* mh = new WindowObject{WindowObject::Kind::MdiClient, fw->mdi, fw};
     auto* sh = new WindowObject{WindowObject::Kind::StatusBar, fw->status, fw};

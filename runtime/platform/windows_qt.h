@@ -31,6 +31,7 @@ struct WindowObject {
     ChildEvents* child_events = nullptr;
     std::atomic<bool> repaint_pending{false};
     bool closable = false;
+    bool placed = false;  // children: given their first size
 };
 
 struct PaintContext {
