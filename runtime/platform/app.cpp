@@ -17,6 +17,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
@@ -75,19 +79,64 @@ void post_quit(int value) {
 
 bool message_loop_ended() { return g_loop_ended.load(); }
 
+namespace {
+// Work handed to the message thread. The queue is ours, guarded by our own
+// mutex, so that whatever the sender wrote before posting is visible to the
+// task (and thread checkers see the hand-over). Each posted toolkit event
+// runs exactly one task, keeping the order of posting.
+std::mutex g_tasks_lock;
+std::deque<std::function<void()>> g_tasks;
+
+void run_one_task() {
+    std::function<void()> task;
+    {
+        std::lock_guard<std::mutex> l(g_tasks_lock);
+        if (g_tasks.empty()) return;
+        task = std::move(g_tasks.front());
+        g_tasks.pop_front();
+    }
+    task();
+}
+
+void enqueue(std::function<void()> task) {
+    {
+        std::lock_guard<std::mutex> l(g_tasks_lock);
+        g_tasks.push_back(std::move(task));
+    }
+    QMetaObject::invokeMethod(g_app, &run_one_task, Qt::QueuedConnection);
+}
+}  // namespace
+
 bool call_on_message_thread(const std::function<void()>& fn) {
     if (!g_app || g_loop_ended) return false;
     if (on_message_thread()) {
         fn();
         return true;
     }
-    QMetaObject::invokeMethod(g_app, [&fn] { fn(); }, Qt::BlockingQueuedConnection);
+    struct Call {
+        std::mutex lock;
+        std::condition_variable done_cv;
+        bool done = false;
+    };
+    auto call = std::make_shared<Call>();
+    enqueue([call, &fn] {
+        fn();
+        std::lock_guard<std::mutex> l(call->lock);
+        call->done = true;
+        call->done_cv.notify_all();
+    });
+    std::unique_lock<std::mutex> l(call->lock);
+    while (!call->done) {
+        // A call still queued when the loop has ended never runs.
+        if (call->done_cv.wait_for(l, std::chrono::milliseconds(100)) == std::cv_status::timeout && g_loop_ended)
+            return false;
+    }
     return true;
 }
 
 void post_to_message_thread(std::function<void()> fn) {
     if (!g_app || g_loop_ended) return;
-    QMetaObject::invokeMethod(g_app, std::move(fn), Qt::QueuedConnection);
+    enqueue(std::move(fn));
 }
 
 void process_events() {

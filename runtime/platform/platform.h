@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace rv::plat {
 
@@ -225,6 +226,14 @@ void child_request_repaint(WindowHandle child);
 // Message thread: paint now.
 void child_repaint_now(WindowHandle child);
 void* child_native_id(WindowHandle child);
+
+// What the child window's client area shows now, 0xFFRRGGBB pixels (message thread).
+struct Snapshot {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+    uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
+};
+Snapshot child_snapshot(WindowHandle child);
 
 // ---------------------------------------------------------------------------
 // Message boxes

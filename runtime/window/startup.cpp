@@ -139,6 +139,7 @@ void graphics_init() {
     g.menus_frozen = false;
     g.graphics_starting = false;
     install_diag_hooks();
+    install_graphics_hooks();
     // The message thread's record picks the first window, which opens it.
     thread_record();
     set_idle_menus();

@@ -7,9 +7,16 @@ namespace rv {
 
 struct WindowState;
 struct SurfaceLink;
+}  // namespace rv
+
+struct DrawState;
+
+namespace rv {
 
 SurfaceLink* surface_new(WindowState& ws);
 void surface_free(SurfaceLink* s);
+// The drawing state behind the link.
+DrawState* surface_state(SurfaceLink* s);
 // Creates or resizes the surface; returns the number of text rows, or -1.
 int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int cell_w, int cell_h, int bits_per_pixel);
 // Paints the visible part (message thread).
@@ -21,6 +28,9 @@ void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, 
 }  // namespace rv
 
 namespace rv {
+// Connects the drawing operations to the window runtime (at start-up).
+void install_graphics_hooks();
+
 // The runtime-wide result of graphics and window operations.
 void set_graphics_result(int code);
 int graphics_result_value();

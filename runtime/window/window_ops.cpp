@@ -9,7 +9,7 @@ intptr_t window_get_handle(const int32_t& unit) {
     if (unit == kFrameUnit) return reinterpret_cast<intptr_t>(G().frame);
     WindowState* ws = window_by_number(unit_to_window(unit));
     if (!ws || !ws->handle) return -1;
-    return reinterpret_cast<intptr_t>(ws->handle);
+    return reinterpret_cast<intptr_t>(ws->handle.load());
 }
 
 int window_focus(const int32_t& unit) {

@@ -1,0 +1,98 @@
+// Drawing from the program thread shows in the window: the surface painted
+// at 1:1 under the scroll position, and clipped where the window ends.
+#include <cstring>
+
+#include "runtime/graphics/graphics.h"
+#include "runtime/window/window_state.h"
+#include "tests/window/runtime_fixture.h"
+
+using namespace rvtest;
+
+namespace {
+
+WindowConfig sized(int16_t w, int16_t h) {
+    WindowConfig c;
+    std::memset(&c, 0, sizeof c);
+    c.surface_width = w;
+    c.surface_height = h;
+    c.text_columns = c.text_rows = c.colour_count = -1;
+    c.font_cell = -1;
+    return c;
+}
+
+rv::plat::Snapshot shown(int number) {
+    settle();
+    rv::plat::Snapshot shot;
+    on_ui([&] { shot = rv::plat::child_snapshot(rv::window_by_number(number)->handle); });
+    return shot;
+}
+
+TEST(Drawing, RectanglesAndPixelsShowInTheWindow) {
+    int n = unit_open_window(40, "Drawing");
+    ASSERT_GE(n, 0);
+    WindowConfig c = sized(320, 200);
+    ASSERT_EQ(window_set_config(c), 1);
+    SizeRecord frame{4, 0, 0, 600, 800};
+    window_set_size(kFrameUnit, frame);
+    SizeRecord whole{4, 0, 0, 200 / 16, 320 / 8};
+    ASSERT_EQ(window_set_size(40, whole), 0);
+
+    gfx_set_color_rgb(0x0000FF);  // red
+    ASSERT_NE(gfx_rectangle(3, 10, 20, 59, 39), 0);
+    gfx_set_color(14);  // yellow from the palette
+    gfx_rectangle(2, 100, 100, 119, 119);
+    gfx_set_pixel_rgb(200, 150, 0xFF0000);  // blue
+
+    rv::plat::Snapshot shot = shown(n);
+    ASSERT_GE(shot.width, 210);
+    ASSERT_GE(shot.height, 160);
+    EXPECT_EQ(shot.at(10, 20), 0xFF0000u);  // shown as 0xRRGGBB
+    EXPECT_EQ(shot.at(59, 39), 0xFF0000u);
+    EXPECT_EQ(shot.at(60, 39), 0x000000u);
+    EXPECT_EQ(shot.at(100, 100), 0xFFFF00u);
+    EXPECT_EQ(shot.at(110, 110), 0x000000u);  // outline only
+    EXPECT_EQ(shot.at(200, 150), 0x0000FFu);
+    unit_close(40, 0);
+    rv::choose_window(1024);
+}
+
+TEST(Drawing, ScrolledViewShowsTheSurfaceOffset) {
+    int n = unit_open_window(41, "Scrolled");
+    ASSERT_GE(n, 0);
+    WindowConfig c = sized(1000, 800);
+    ASSERT_EQ(window_set_config(c), 1);
+    gfx_set_color_rgb(0x00FF00);
+    gfx_rectangle(3, 300, 200, 309, 209);
+    rv::WindowState* ws = rv::window_by_number(n);
+    on_ui([&] { rv::plat::child_set_scroll(ws->handle, 1000, 800, 295, 198); });
+    rv::plat::Snapshot shot = shown(n);
+    ASSERT_GT(shot.width, 20);
+    EXPECT_EQ(shot.at(5, 2), 0x00FF00u);
+    EXPECT_EQ(shot.at(4, 2), 0x000000u);
+    EXPECT_EQ(shot.at(14, 11), 0x00FF00u);
+    unit_close(41, 0);
+    rv::choose_window(1024);
+}
+
+TEST(Drawing, MinimisedWindowShowsDrawingWhenRestored) {
+    int n = unit_open_window(42, "Minimised");
+    ASSERT_GE(n, 0);
+    WindowConfig c = sized(320, 200);
+    ASSERT_EQ(window_set_config(c), 1);
+    SizeRecord min{1, 0, 0, 0, 0};
+    ASSERT_EQ(window_set_size(42, min), 0);
+    settle();
+    gfx_set_color_rgb(0xFFFFFF);
+    EXPECT_NE(gfx_rectangle(3, 0, 0, 9, 9), 0);
+    EXPECT_EQ(gfx_get_result(), 0);
+    SizeRecord normal{3, 0, 0, 0, 0};
+    ASSERT_EQ(window_set_size(42, normal), 0);
+    rv::plat::Snapshot shot = shown(n);
+    ASSERT_GT(shot.width, 10);
+    EXPECT_EQ(shot.at(0, 0), 0xFFFFFFu);
+    EXPECT_EQ(shot.at(9, 9), 0xFFFFFFu);
+    unit_close(42, 0);
+    rv::choose_window(1024);
+}
+
+}  // namespace
