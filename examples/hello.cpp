@@ -35,8 +35,23 @@ int initial_settings() {
 
 void main_program() {
     about_set_text("Hello example\nA program built on the Ravendel runtime.");
+    // A 480 x 300 drawing surface in the default window.
     WindowConfig config{};
-    window_get_config(config);  // shows the default window
+    config.surface_width = 480;
+    config.surface_height = 300;
+    config.text_columns = config.text_rows = config.colour_count = -1;
+    config.font_cell = -1;
+    if (window_set_config(config) == 0) window_set_config(config);
+    SizeRecord fit{4, 0, 0, 300 / 16, 480 / 8};
+    window_set_size(0, fit);
+
+    gfx_set_bk_color_rgb(0xC0C0C0);  // grey background
+    clear_screen(0);
+    gfx_set_color_rgb(0x800000);  // dark blue, 0x00BBGGRR
+    gfx_rectangle(3, 40, 40, 439, 99);
+    gfx_set_color(14);  // yellow from the palette
+    gfx_rectangle(2, 40, 120, 439, 259);
+    for (int16_t x = 60; x < 420; ++x) gfx_set_pixel_rgb(x, static_cast<int16_t>(190 + (x % 40) - 20), 0x0000FF);
     std::printf("surface %d x %d\n", config.surface_width, config.surface_height);
     std::fflush(stdout);
     for (;;) sleep_ms(100);

@@ -1,6 +1,7 @@
 // Everything a program built on the runtime calls.
 #pragma once
 
+#include "runtime/graphics/graphics.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/menus.h"
 #include "runtime/window/records.h"
