@@ -82,6 +82,15 @@ FrameWindow::FrameWindow(FrameEvents* ev) : events(ev) {
 
 FrameWindow::~FrameWindow() = default;
 
+void FrameWindow::keep_size() {
+    if (fixed_size) {
+        setFixedSize(size());
+    } else {
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+}
+
 ShowState FrameWindow::show_state() const {
     if (isMinimized()) return ShowState::Minimised;
     if (isMaximized()) return ShowState::Maximised;
@@ -310,6 +319,9 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
     int menu_h = fw->menuBar()->isVisible() || !fw->isVisible() ? fw->menuBar()->heightForWidth(w) : 0;
     if (menu_h < 0) menu_h = fw->menuBar()->sizeHint().height();
     int status_h = fw->status_visible ? fw->status->bar_height() : 0;
+    // A frame without sizing border is still sized by the program.
+    fw->setMinimumSize(0, 0);
+    fw->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     fw->move(x, y);
     fw->resize(w, h + menu_h + status_h);
     // The menu bar may wrap differently at the new width; correct once.
@@ -317,6 +329,7 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
     int dh = h - fw->mdi->height();
     int dw = w - fw->mdi->width();
     if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->resize(fw->width() + dw, fw->height() + dh);
+    fw->keep_size();
     fw->mdi->cascadeSubWindows();
 }
 

@@ -236,6 +236,33 @@ struct Snapshot {
 Snapshot child_snapshot(WindowHandle child);
 
 // ---------------------------------------------------------------------------
+// Window style bits (frame and child windows)
+
+enum StyleBits : uint32_t {
+    kStyleMaximizeBox = 0x00010000,
+    kStyleMinimizeBox = 0x00020000,
+    kStyleThickFrame = 0x00040000,
+    kStyleSysMenu = 0x00080000,
+    kStyleHScroll = 0x00100000,
+    kStyleVScroll = 0x00200000,
+    kStyleDlgFrame = 0x00400000,
+    kStyleBorder = 0x00800000,
+    kStyleCaption = 0x00C00000,  // border and dialog frame
+    kStyleClipChildren = 0x02000000,
+    kStyleClipSiblings = 0x04000000,
+    kStyleVisible = 0x10000000,
+    kStyleChild = 0x40000000,
+};
+
+// The window's style bits; 0 for an unknown handle.
+uint32_t window_style(WindowHandle w);
+// Applies the bits that have an effect here: for the frame, the sizing
+// border (without it the user cannot resize the frame) and the maximise
+// box; for a child window, the caption, system menu and sizing border
+// (without a caption the child has no title bar). Returns the previous bits.
+uint32_t window_set_style(WindowHandle w, uint32_t style);
+
+// ---------------------------------------------------------------------------
 // Message boxes
 
 // Button ids returned by message boxes.

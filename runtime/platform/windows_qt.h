@@ -32,6 +32,7 @@ struct WindowObject {
     std::atomic<bool> repaint_pending{false};
     bool closable = false;
     bool placed = false;  // children: given their first size
+    uint32_t style = 0;   // style bits as the runtime sees them
 };
 
 struct PaintContext {
@@ -67,6 +68,10 @@ public:
     MenuHandle bar = nullptr;
     bool status_visible = true;
     bool destroyed_sent = false;
+    bool fixed_size = false;  // no sizing border: the user cannot resize
+
+    // Holds the frame at its present size while it has no sizing border.
+    void keep_size();
 
     void layout_client();
     QWidget* client() const { return client_; }

@@ -63,3 +63,35 @@ int window_close(int32_t n, int32_t keep) {
     if (r.current_window == -1) choose_window(-1);
     return 0;
 }
+
+namespace {
+
+// The handle when it is the frame or one of the child windows, else nullptr.
+plat::WindowHandle known_window(intptr_t handle) {
+    auto h = reinterpret_cast<plat::WindowHandle>(handle);
+    if (!h) return nullptr;
+    if (h == G().frame) return h;
+    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
+        WindowState* ws = window_by_number(n);
+        if (ws && ws->handle == h) return h;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+int32_t window_get_style(intptr_t handle) {
+    plat::WindowHandle h = known_window(handle);
+    if (!h) return 0;
+    uint32_t style = 0;
+    on_message([&] { style = plat::window_style(h); });
+    return static_cast<int32_t>(style);
+}
+
+int32_t window_set_style(intptr_t handle, int32_t style) {
+    plat::WindowHandle h = known_window(handle);
+    if (!h) return 0;
+    uint32_t previous = 0;
+    on_message([&] { previous = plat::window_set_style(h, static_cast<uint32_t>(style)); });
+    return static_cast<int32_t>(previous);
+}

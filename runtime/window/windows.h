@@ -16,6 +16,20 @@ int window_get_config(WindowConfig& record);
 int window_set_config(WindowConfig& record);
 int window_close(int32_t window_number, int32_t keep);
 
+// Style bits of the frame or a child window, by the handle window_get_handle
+// gives. window_set_style returns the previous bits; both give 0 for a
+// handle that is not one of the runtime's windows.
+enum WindowStyle : int32_t {
+    kWsMaximizeBox = 0x00010000,
+    kWsMinimizeBox = 0x00020000,
+    kWsThickFrame = 0x00040000,
+    kWsSysMenu = 0x00080000,
+    kWsBorder = 0x00800000,
+    kWsCaption = 0x00C00000,
+};
+int32_t window_get_style(intptr_t handle);
+int32_t window_set_style(intptr_t handle, int32_t style);
+
 // The language side's opening of a window unit: attaches `unit` to a new
 // child window (caption `title` when given) and returns its window number,
 // or -1.

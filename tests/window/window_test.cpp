@@ -321,3 +321,52 @@ TEST(ExitMode, OnlyOneToThree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The launcher's layout: a frame the user cannot resize or maximise, and a
+// graphics window without title bar that tiling spreads over the client area.
+TEST(WindowStyles, FixedFrameAndCaptionlessChild) {
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
+    intptr_t frame = window_get_handle(kFrameUnit);
+    int32_t unit0 = 0;
+    intptr_t child = window_get_handle(unit0);
+    int32_t fs = window_get_style(frame);
+    ASSERT_TRUE(fs & kWsThickFrame);
+    ASSERT_TRUE(fs & kWsMaximizeBox);
+    fs = (fs & ~kWsThickFrame & ~kWsMaximizeBox) | kWsBorder;
+    EXPECT_NE(window_set_style(frame, fs), 0);
+    EXPECT_EQ(window_get_style(frame), fs);
+    int32_t cs = window_get_style(child);
+    ASSERT_EQ(cs & kWsCaption, kWsCaption);
+    cs = (cs & ~kWsCaption & ~kWsSysMenu & ~kWsThickFrame) | kWsBorder;
+    window_set_style(child, cs);
+
+    // The program still sizes the frame exactly; tiling fills it.
+    SizeRecord r{4, 10, 10, 445, 745};
+    ASSERT_EQ(window_set_size(kFrameUnit, r), 0);
+    ASSERT_EQ(menu_click(2), 0);
+    settle();
+    rv::plat::Rect client, outer;
+    on_ui([&] {
+        client = rv::plat::mdi_client_rect(rv::G().frame);
+        outer = rv::plat::child_outer_rect(reinterpret_cast<rv::plat::WindowHandle>(child));
+    });
+    EXPECT_EQ(client.w, 745);
+    EXPECT_EQ(client.h, 445);
+    EXPECT_EQ(outer.x, 0);
+    EXPECT_EQ(outer.y, 0);
+    EXPECT_EQ(outer.w, client.w);
+    EXPECT_EQ(outer.h, client.h);
+
+    EXPECT_EQ(window_get_style(12345), 0);
+    EXPECT_EQ(window_set_style(0, 0), 0);
+
+    // Back to the start for the tests that follow.
+    window_set_style(frame, fs | kWsThickFrame | kWsMaximizeBox);
+    window_set_style(child, cs | kWsCaption | kWsSysMenu | kWsThickFrame);
+}
+
+}  // namespace
