@@ -166,6 +166,14 @@ void FrameWindow::sync_system_button() {
     }
 }
 
+void FrameWindow::connect_command(QAction* action, int id) {
+    QObject::connect(action, &QAction::triggered, this, [this, id] {
+        // Commands are delivered after the menu has closed, as a posted
+        // message would be.
+        QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
+    });
+}
+
 void FrameWindow::fill_menu(QMenu* qmenu, MenuHandle model) {
     qmenu->clear();
     if (!menu_is_valid(model)) return;
@@ -187,12 +195,7 @@ void FrameWindow::fill_menu(QMenu* qmenu, MenuHandle model) {
             a->setCheckable(true);
             a->setChecked(true);
         }
-        int id = item.id;
-        QObject::connect(a, &QAction::triggered, this, [this, id] {
-            // Commands are delivered after the menu has closed, as a posted
-            // message would be.
-            QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
-        });
+        connect_command(a, item.id);
     }
 }
 
@@ -228,10 +231,7 @@ void FrameWindow::draw_menu_bar() {
         }
         QAction* a = mb->addAction(qs(item.text));
         a->setEnabled(!item.grayed && !item.disabled);
-        int id = item.id;
-        QObject::connect(a, &QAction::triggered, this, [this, id] {
-            QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
-        });
+        connect_command(a, item.id);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "runtime/platform/platform.h"
 
+class QAction;
 class QMenu;
 class QPainter;
 
@@ -87,6 +88,7 @@ protected:
 
 private:
     void fill_menu(QMenu* qmenu, MenuHandle model);
+    void connect_command(QAction* action, int id);
     QMenu* make_menu(const QString& title, MenuHandle model, QWidget* parent);
     std::vector<QPointer<QMenu>> menus_;
     QWidget* client_ = nullptr;

@@ -252,6 +252,32 @@ bool locate(int32_t menu, int32_t item_no, plat::MenuHandle& owner, int& pos) {
     return true;
 }
 
+// What an item edit asks for: fail quietly, store the edited item, or
+// succeed without changing the item.
+enum Edit { kRefuse = 0, kStore = 1, kKeep = 2 };
+
+// Changes the item addressed by (menu, item) on the message thread: `change`
+// edits a copy and returns an Edit.
+template <typename F>
+int edit_item(int32_t menu, int32_t item_no, F&& change) {
+    return menu_op(true, [&] {
+        plat::MenuHandle owner;
+        int pos;
+        if (!locate(menu, item_no, owner, pos)) return 0;
+        plat::MenuItem item;
+        plat::menu_get(owner, pos, item);
+        Edit outcome = change(item);
+        if (outcome == kRefuse) return 0;
+        if (outcome == kKeep) return 1;
+        if (!plat::menu_set(owner, pos, item)) {
+            runtime_error(5, "rvgumenu", __LINE__);
+            return 0;
+        }
+        redraw_menu_bar();
+        return 1;
+    });
+}
+
 }  // namespace
 }  // namespace rv
 
@@ -290,66 +316,37 @@ int menu_delete(int32_t menu, int32_t item_no) {
 }
 
 int menu_set_flags(int32_t menu, int32_t item_no, int32_t flags) {
-    return menu_op(true, [&] {
-        plat::MenuHandle owner;
-        int pos;
-        if (!locate(menu, item_no, owner, pos)) return 0;
-        plat::MenuItem item;
-        plat::menu_get(owner, pos, item);
+    return edit_item(menu, item_no, [flags](plat::MenuItem& item) -> Edit {
         if (flags & (16 | 32)) item.checked = (flags & 16) != 0;
         if (flags & (1 | 2 | 4)) {
             item.grayed = flags & 1;
             item.disabled = flags & 2;
         }
-        if (!plat::menu_set(owner, pos, item)) {
-            runtime_error(5, "rvgumenu", __LINE__);
-            return 0;
-        }
-        redraw_menu_bar();
-        return 1;
+        return kStore;
     });
 }
 
 int menu_set_text(int32_t menu, int32_t item_no, const char* text) {
-    return menu_op(true, [&] {
-        plat::MenuHandle owner;
-        int pos;
-        if (!text || !locate(menu, item_no, owner, pos)) return 0;
-        plat::MenuItem item;
-        plat::menu_get(owner, pos, item);
+    if (!text) return 0;
+    return edit_item(menu, item_no, [text](plat::MenuItem& item) -> Edit {
         item.text = text;
-        if (!plat::menu_set(owner, pos, item)) {
-            runtime_error(5, "rvgumenu", __LINE__);
-            return 0;
-        }
-        redraw_menu_bar();
-        return 1;
+        return kStore;
     });
 }
 
 int menu_set_callback(int32_t menu, int32_t item_no, MenuCallback callback) {
-    return menu_op(true, [&] {
-        plat::MenuHandle owner;
-        int pos;
-        if (!locate(menu, item_no, owner, pos)) return 0;
-        plat::MenuItem item;
-        plat::menu_get(owner, pos, item);
-        if (item.popup || item.separator) return 0;
+    return edit_item(menu, item_no, [callback](plat::MenuItem& item) -> Edit {
+        if (item.popup || item.separator) return kRefuse;
         MenuState& s = menu_state();
-        int new_marker = marker_id(callback);
-        if (!new_marker && is_application_id(item.id)) {
+        if (!marker_id(callback) && is_application_id(item.id)) {
+            // Same id, new routine: the item itself does not change.
             s.callbacks[static_cast<size_t>(item.id - 1101)] = callback;
-            return 1;
+            return kKeep;
         }
         forget_item(item);
         ensure_table();
         item.id = assign_id(callback);
-        if (!plat::menu_set(owner, pos, item)) {
-            runtime_error(5, "rvgumenu", __LINE__);
-            return 0;
-        }
-        redraw_menu_bar();
-        return 1;
+        return kStore;
     });
 }
 
