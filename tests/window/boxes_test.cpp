@@ -33,6 +33,26 @@ TEST(MessageBox, TaskModalUnlessSystemModal) {
     }
 }
 
+// The program thread keeps calling the runtime while a box raised on the
+// message thread is up: its calls are served from the box's modal loop.
+TEST(MessageBox, ProgramThreadIsServedWhileABoxIsUp) {
+    box_log().clear();
+    box_log().released = false;
+    box_log().modal = true;
+    std::atomic<int> shown{-1};
+    rv::plat::post_to_message_thread([&shown] { shown = message_box("modal", "box", 0x30); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    WindowConfig c{};
+    EXPECT_EQ(window_get_config(c), 1);
+    int m = new_menu("&During");
+    EXPECT_EQ(menu_append(m, 4, "item", cb_none), 1);
+    EXPECT_EQ(shown, -1);  // the box is still up
+    box_log().released = true;
+    for (int i = 0; i < 500 && shown == -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    box_log().modal = false;
+    EXPECT_EQ(shown, plat::kIdOk);
+}
+
 TEST(MessageBox, UnknownButtonSetIsNotShown) {
     box_log().clear();
     EXPECT_EQ(message_box("x", "y", 0x7), 0);

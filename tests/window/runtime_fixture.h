@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -20,6 +23,9 @@ struct BoxLog {
     std::mutex lock;
     std::vector<rv::plat::BoxRequest> boxes;
     int answer = rv::plat::kIdOk;
+    // While set, a box keeps the message thread in a modal loop until released.
+    std::atomic<bool> modal{false};
+    std::atomic<bool> released{false};
 
     void clear() {
         std::lock_guard<std::mutex> l(lock);

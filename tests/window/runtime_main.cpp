@@ -33,6 +33,14 @@ int main(int argc, char** argv) {
     rvtest::g_argv = argv;
     rv::plat::set_box_responder([](const rv::plat::BoxRequest& req) {
         auto& log = rvtest::box_log();
+        if (log.modal) {
+            // Like a shown box: the message thread keeps handling events.
+            auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (!log.released && std::chrono::steady_clock::now() < until) {
+                rv::plat::process_events();
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
         std::lock_guard<std::mutex> l(log.lock);
         log.boxes.push_back(req);
         return log.answer;
