@@ -19,7 +19,7 @@ struct Outcome {
 };
 
 Outcome run(const std::string& scenario, const std::string& answers) {
-    std::string cmd = "QT_QPA_PLATFORM=offscreen RV_BOX_ANSWERS='" + answers + "' timeout 30 " SCENARIO_HOST " " +
+    std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 RV_BOX_ANSWERS='" + answers + "' timeout 30 " SCENARIO_HOST " " +
                       scenario + " 2>/dev/null";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");

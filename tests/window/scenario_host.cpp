@@ -46,6 +46,13 @@ int answer_box(const rv::plat::BoxRequest& req) {
     return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
 }
 
+// A real access violation, which the run-time reports and ends the program
+// with (the undefined-behaviour checker must not catch it first).
+__attribute__((noinline, no_sanitize("undefined"))) void write_nowhere() {
+    volatile int* nowhere = nullptr;
+    *nowhere = 1;
+}
+
 void exit_from_callback(int32_t&) {
     int32_t code = 7;
     exit_program(&code);
@@ -107,10 +114,7 @@ void main_program() {
         return;
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
-    if (s == "fault") {
-        volatile int* nowhere = nullptr;
-        *nowhere = 1;  // reported by the run-time, which ends the program
-    }
+    if (s == "fault") write_nowhere();
     if (s == "warning_fails") {
         runtime_warning(6, "rvtest", 7);
         say("NOT REACHED");

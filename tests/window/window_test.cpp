@@ -31,7 +31,7 @@ TEST(WindowConfigTest, DefaultsFollowTheScreen) {
     EXPECT_EQ(got.text_columns, m.screen_w / 8);
     EXPECT_EQ(got.text_rows, m.screen_h / 16);
     EXPECT_EQ(got.colour_count, 256);
-    EXPECT_EQ(got.font_cell, (8 << 16) | 16);
+    EXPECT_EQ(int32_t{got.font_cell}, (8 << 16) | 16);
 }
 
 TEST(WindowConfigTest, RefusedFieldsComeBackAsMinusOne) {
@@ -56,14 +56,14 @@ TEST(WindowConfigTest, RefusedFieldsComeBackAsMinusOne) {
         WindowConfig c = all_default();
         c.font_cell = cell;
         EXPECT_EQ(window_set_config(c), 0);
-        EXPECT_EQ(c.font_cell, -1);
+        EXPECT_EQ(int32_t{c.font_cell}, -1);
     }
     WindowConfig ext = all_default();
     ext.font_cell = -2;
     ext.font_cell_ext = 0;
     ext.font_flags = 0;
     EXPECT_EQ(window_set_config(ext), 0);
-    EXPECT_EQ(ext.font_cell_ext, -1);
+    EXPECT_EQ(int32_t{ext.font_cell_ext}, -1);
     EXPECT_EQ(static_cast<uint32_t>(ext.font_flags), 0x80000000u);
 }
 
