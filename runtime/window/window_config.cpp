@@ -48,9 +48,13 @@ using namespace rv;
 int window_set_config(WindowConfig& rec) {
     // 1. Validation: refused fields come back as -1.
     bool refused = false;
-    for (int16_t* f : {&rec.surface_width, &rec.surface_height, &rec.text_columns, &rec.text_rows, &rec.colour_count}) {
-        if (bad_count(*f)) {
-            *f = -1;
+    // Fields are reached through member pointers: the record is packed and
+    // may lie at any address.
+    for (int16_t WindowConfig::*f : {&WindowConfig::surface_width, &WindowConfig::surface_height,
+                                     &WindowConfig::text_columns, &WindowConfig::text_rows,
+                                     &WindowConfig::colour_count}) {
+        if (bad_count(rec.*f)) {
+            rec.*f = -1;
             refused = true;
         }
     }
