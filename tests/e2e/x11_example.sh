@@ -40,6 +40,12 @@ wait_for 1 "^${NAME}\$" || fail "frame did not appear"
 FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
 xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
 
+# The program's drawing is on screen: its dark blue bar (#000080) covers
+# 400 x 60 pixels of the surface.
+import -window root "$OUT/start.png"
+blue=$(convert "$OUT/start.png" -format %c histogram:info:- | awk '/#000080/ {print int($1)}')
+[ "${blue:-0}" -ge 20000 ] || fail "the drawing is not on screen (dark blue pixels: ${blue:-0})"
+
 # Demo > Say hello: the routine's box.
 xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key h
 wait_for 1 "^Greeting$" || fail "the menu routine's box did not appear"
@@ -71,4 +77,4 @@ wait "$APP"; STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 grep -q "say_hello ran on the message thread" "$OUT/stdout.txt" || fail "routine did not report its thread"
-echo "PASS: menus answered the keyboard, box and About shown, Exit status 0"
+echo "PASS: drawing shown, menus answered the keyboard, box and About shown, Exit status 0"

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -93,5 +94,62 @@ INSTANTIATE_TEST_SUITE_P(
         // The Exit command closes the frame without a question.
         Case{"exit_menu", "", 0, {}, {"BOX"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.scenario); });
+
+// Console events and faults in a windowed program, delivered to the log
+// file only: no box is shown, and the status tells the event.
+struct Ending {
+    const char* name;
+    const char* scenario;
+    const char* signal;  // sent once the program runs; empty for none
+    int status;
+    const char* logged;
+};
+
+void PrintTo(const Ending& e, std::ostream* os) { *os << e.name; }
+
+std::string read_file(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "r")) {
+        char buf[4096];
+        size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+class LoggedEnding : public ::testing::TestWithParam<Ending> {};
+
+TEST_P(LoggedEnding, StatusAndLogWithoutBox) {
+    const Ending& e = GetParam();
+    std::string dir = ::testing::TempDir();
+    std::string log = dir + "rv_ending_" + e.name + ".log";
+    std::string out = dir + "rv_ending_" + e.name + ".out";
+    std::remove(log.c_str());
+    std::string env = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 "
+                      "MVR_DISABLE_DIAGNOSTIC_DISPLAY=y MVR_DIAGNOSTIC_LOG_FILE=" + log + " ";
+    std::string script = env + SCENARIO_HOST " " + e.scenario + " >" + out + " 2>/dev/null & p=$!; ";
+    if (*e.signal)
+        script += "for i in $(seq 300); do grep -q READY " + out + " && break; sleep 0.05; done; kill -" +
+                  e.signal + " $p; ";
+    script += "wait $p";
+    std::string cmd = "timeout 60 sh -c '" + script + "'";
+    int st = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(st));
+    EXPECT_EQ(WEXITSTATUS(st), e.status);
+    std::string text = read_file(log), output = read_file(out);
+    EXPECT_NE(text.find(e.logged), std::string::npos) << text;
+    EXPECT_EQ(output.find("BOX"), std::string::npos) << output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, LoggedEnding,
+    ::testing::Values(
+        Ending{"interrupt", "idle", "INT", 0, "mvrtl: error (200): program aborting due to control-C event"},
+        Ending{"quit", "idle", "QUIT", 1, "program aborting due to control-BREAK event"},
+        Ending{"hangup", "idle", "HUP", 2, "program aborting due to window-CLOSE event"},
+        Ending{"terminate", "idle", "TERM", 2, "program aborting due to window-CLOSE event"},
+        Ending{"fault", "fault", "", 157, "mvrtl: severe (157): Program Exception - access violation"}),
+    [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 }  // namespace

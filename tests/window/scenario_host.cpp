@@ -115,6 +115,12 @@ void main_program() {
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
     if (s == "fault") write_nowhere();
+    if (s == "idle") {
+        WindowConfig c{};
+        window_get_config(c);
+        say("READY");
+        for (;;) sleep_ms(100);
+    }
     if (s == "warning_fails") {
         runtime_warning(6, "rvtest", 7);
         say("NOT REACHED");
