@@ -308,8 +308,11 @@ void frame_show(WindowHandle frame, ShowState s) {
 void frame_set_placement(WindowHandle frame, const Rect& r) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return;
+    // The rectangle is the outer one: take off the decorations known so far.
+    int dw = fw->frameGeometry().width() - fw->width();
+    int dh = fw->frameGeometry().height() - fw->height();
     fw->move(r.x, r.y);
-    fw->resize(std::max(1, r.w), std::max(1, r.h));
+    fw->resize(std::max(1, r.w - dw), std::max(1, r.h - dh));
 }
 
 void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {

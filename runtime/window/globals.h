@@ -96,6 +96,10 @@ void set_idle_menus();
 // The frame procedure.
 plat::FrameEvents* frame_events();
 
+// The program title from the program file's path: its base name without
+// extension, "Ravendel" when there is none.
+std::string title_from_path(const std::string& path);
+
 // Where the help file is, looked up afresh.
 std::string locate_help_file();
 

@@ -15,8 +15,6 @@ const char* const kVersionBanner = "Ravendel runtime 0.1";
 
 void run_program_thread();
 
-namespace {
-
 std::string title_from_path(const std::string& path) {
     if (path.empty()) return "Ravendel";
     size_t slash = path.find_last_of('/');
@@ -25,6 +23,8 @@ std::string title_from_path(const std::string& path) {
     if (dot != std::string::npos && dot > 0) base.resize(dot);
     return base.empty() ? "Ravendel" : base;
 }
+
+namespace {
 
 // The menu-bar clean-up of a fatal exit: detach the top-level popups and
 // let the bar go.
@@ -105,6 +105,8 @@ int runtime_init(const char* title, int show) {
             case 4:
                 plat::frame_set_placement(g.frame, g.frame_rect);
                 plat::frame_show(g.frame, plat::ShowState::Normal);
+                // Once shown, the decorations are known: place it exactly.
+                plat::frame_set_placement(g.frame, g.frame_rect);
                 break;
             default: plat::frame_show(g.frame, plat::ShowState::Normal); break;
         }

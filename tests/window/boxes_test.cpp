@@ -154,6 +154,15 @@ TEST_F(HelpFile, Locations) {
     EXPECT_EQ(rv::locate_help_file(), "FRVDL.HLP");
 }
 
+TEST(ProgramTitle, FromTheProgramFile) {
+    struct Case {
+        const char* path;
+        const char* title;
+    } cases[] = {{"/usr/bin/curso", "curso"}, {"/a/b/prog.exe", "prog"}, {"rel/x.y.z", "x.y"},
+                 {"", "Ravendel"},          {"/a/b/", "Ravendel"},   {"/a/.hidden", ".hidden"}};
+    for (const Case& c : cases) EXPECT_EQ(rv::title_from_path(c.path), c.title) << c.path;
+}
+
 TEST(TextBoundary, EveryByteSurvivesTheRoundTrip) {
     std::string all;
     for (int b = 1; b < 256; ++b) all += static_cast<char>(b);

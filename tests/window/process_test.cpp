@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         // its code as status (0xC000009D, seen as 157).
         Case{"fault", "", 157,
              {"BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation"}, {}},
+        // Sizing the frame inside the hook only records the start-up placement.
+        Case{"hook_placement", "", 0, {"SETSIZE -1", "GETSIZE 4 30 40 300 500", "FRAME 30 40 500 300"}, {"BOX"}},
         // No items from the hook: the runtime's own bar.
         Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
         // The Exit command closes the frame without a question.

@@ -69,6 +69,14 @@ void leave_later() {
 int settings() {
     if (g_scenario == "hook_fails") return 0;
     if (g_scenario == "default_menus") return 1;
+    if (g_scenario == "hook_placement") {
+        SizeRecord r{4, 30, 40, 300, 500};
+        say("SETSIZE " + std::to_string(window_set_size(kFrameUnit, r)));
+        SizeRecord got{};
+        window_get_size(kFrameUnit, 2, got);
+        say("GETSIZE " + std::to_string(got.type) + " " + std::to_string(got.x) + " " + std::to_string(got.y) + " " +
+            std::to_string(got.h) + " " + std::to_string(got.w));
+    }
     menu_append(1, 4, "&File", cb_none);
     menu_append(1, 4, "E&xit", cb_exit);
     menu_append(2, 4, "&Run", cb_none);
@@ -115,6 +123,15 @@ void main_program() {
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
     if (s == "fault") write_nowhere();
+    if (s == "hook_placement") {
+        rv::plat::call_on_message_thread([] {
+            rv::plat::Rect r = rv::plat::frame_outer_rect(rv::G().frame);
+            say("FRAME " + std::to_string(r.x) + " " + std::to_string(r.y) + " " + std::to_string(r.w) + " " +
+                std::to_string(r.h));
+        });
+        exit_set_mode(2);
+        return;
+    }
     if (s == "idle") {
         WindowConfig c{};
         window_get_config(c);
