@@ -192,7 +192,11 @@ void child_activate(WindowHandle child) {
     ChildFrame* sub = sub_of(child);
     if (!sub || !child->frame) return;
     if (!sub->isVisible()) sub->show();
+    QMdiSubWindow* before = child->frame->mdi->activeSubWindow();
     child->frame->mdi->setActiveSubWindow(sub);
+    // Already the toolkit's active window while hidden: no signal comes, so
+    // the frame hears of the activation here.
+    if (before == sub && child->frame->events) child->frame->events->child_activated(child);
 }
 
 ShowState child_state(WindowHandle child) {

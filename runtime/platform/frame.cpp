@@ -76,6 +76,8 @@ FrameWindow::FrameWindow(FrameEvents* ev) : events(ev) {
     QObject::connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         sync_system_button();
         auto* cf = dynamic_cast<ChildFrame*>(w);
+        // A child not shown yet does not count as active.
+        if (cf && !cf->isVisible()) cf = nullptr;
         if (events) events->child_activated(cf ? cf->handle : nullptr);
     });
 }
@@ -420,7 +422,7 @@ WindowHandle mdi_active_child(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return nullptr;
     auto* cf = dynamic_cast<ChildFrame*>(fw->mdi->activeSubWindow());
-    return cf ? cf->handle : nullptr;
+    return cf && cf->isVisible() ? cf->handle : nullptr;
 }
 
 }  // namespace rv::plat

@@ -159,7 +159,8 @@ int window_set_config(WindowConfig& rec) {
         }
         if (first) {
             plat::child_show(ws->handle, plat::ShowState::Normal);
-            if (!plat::mdi_active_child(g.frame)) plat::child_activate(ws->handle);
+            plat::WindowHandle active = plat::mdi_active_child(g.frame);
+            if (!active || active == ws->handle) plat::child_activate(ws->handle);
         }
         plat::Rect client = plat::child_client_rect(ws->handle);
         ws->display_w = client.w;

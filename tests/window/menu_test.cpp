@@ -214,6 +214,37 @@ TEST(MenuDispatch, NothingWhilePausedOrForNoneItems) {
     EXPECT_EQ(g_calls, 1);
 }
 
+TEST(MenuDispatch, HelpModeTurnsCommandsIntoHelp) {
+    int m = new_menu("&Helped");
+    menu_append(m, 4, "routine", record_call);
+    g_calls = 0;
+    box_log().clear();
+    rv::menu_state().help_mode = true;
+    choose(popup_item(m, 0).id);
+    EXPECT_EQ(g_calls, 0);
+    EXPECT_FALSE(rv::menu_state().help_mode);
+    auto boxes = box_log().take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Help not available for menu item");
+    EXPECT_EQ(boxes[0].caption, rv::G().title);
+    EXPECT_EQ(boxes[0].flags, 0u);
+    // A command with a help context opens help instead of running.
+    rv::menu_state().help_mode = true;
+    choose(1018);
+    EXPECT_TRUE(box_log().take().empty());
+    EXPECT_FALSE(rv::menu_state().help_mode);
+}
+
+TEST(MenuClick, MarkerRunsItsCommandWithoutAnItem) {
+    box_log().clear();
+    ASSERT_EQ(menu_click(cb_about), 0);  // no About item on this bar
+    settle();
+    auto boxes = box_log().take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, rv::G().title);
+    EXPECT_EQ(boxes[0].flags, 0x2040u);
+}
+
 TEST(MenuDispatch, ProgramThreadWithoutWindowGetsZero) {
     rv::ThreadRecord& r = rv::thread_record();
     int saved = r.current_window;

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
              {"BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation"}, {}},
         // Sizing the frame inside the hook only records the start-up placement.
         Case{"hook_placement", "", 0, {"SETSIZE -1", "GETSIZE 4 30 40 300 500", "FRAME 30 40 500 300"}, {"BOX"}},
+        // The program's bar stands on the frame once a child window is active.
+        Case{"bar_on_activation", "", 0, {"IDLE BAR", "FULL BAR"}, {"BOX"}},
         // No items from the hook: the runtime's own bar.
         Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
         // The Exit command closes the frame without a question.

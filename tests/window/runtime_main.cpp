@@ -21,6 +21,10 @@ int settings() {
 
 void run_tests() {
     ::testing::InitGoogleTest(&g_argc, g_argv);
+    // As a program's first output would: the default window is shown and
+    // active, so that chosen menu items reach it.
+    WindowConfig config{};
+    window_get_config(config);
     int result = RUN_ALL_TESTS();
     rv::plat::process_exit(result);
 }

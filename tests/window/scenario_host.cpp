@@ -132,6 +132,21 @@ void main_program() {
         exit_set_mode(2);
         return;
     }
+    if (s == "bar_on_activation") {
+        auto which = [] {
+            rv::plat::call_on_message_thread([] {
+                rv::plat::MenuHandle shown = rv::plat::frame_menu(rv::G().frame);
+                say(shown == rv::G().menu_bar ? "FULL BAR" : shown == rv::G().idle_bar ? "IDLE BAR" : "OTHER BAR");
+            });
+        };
+        which();
+        WindowConfig c{};
+        window_get_config(c);  // the first configuration activates the window
+        sleep_ms(100);
+        which();
+        exit_set_mode(2);
+        return;
+    }
     if (s == "idle") {
         WindowConfig c{};
         window_get_config(c);
