@@ -32,6 +32,8 @@ sleep 1
 APP=$!
 sleep 4
 import -window root "$SHOT"
-kill "$APP" 2>/dev/null || true
+# A termination request would be reported in a box that nobody answers
+# here: stop the program outright.
+kill -KILL "$APP" 2>/dev/null || true
 wait "$APP" 2>/dev/null || true
 echo "No display: ran under Xvfb; screenshot saved to $SHOT"
