@@ -13,8 +13,8 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-constexpr int kBigSide = 1024;       // surface for the pixel arrays
-constexpr int kArraySide = 1000;     // 1000 x 1000 = 1 M pixels
+constexpr int kBigSide = 1024;    // surface for the pixel arrays
+constexpr int kArraySide = 1000;  // 1000 x 1000 = 1 M pixels
 
 DrawState* current = nullptr;
 

@@ -13,7 +13,8 @@ std::thread::id g_message_thread;
 // Runs on the message thread when "Say hello" is chosen.
 void say_hello(int32_t& checked) {
     (void)checked;
-    std::printf("say_hello ran on the %s thread\n", std::this_thread::get_id() == g_message_thread ? "message" : "program");
+    std::printf("say_hello ran on the %s thread\n",
+                std::this_thread::get_id() == g_message_thread ? "message" : "program");
     std::fflush(stdout);
     message_box("Hello from the menu!", "Greeting", 0x40);  // information icon, OK
 }

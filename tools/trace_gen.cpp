@@ -221,8 +221,8 @@ int main(int argc, char** argv) {
         while (k < order.size() && rows[order[k]].address < r.start) ++k;
         for (size_t m = k; m < order.size() && rows[order[m]].address < r.end; ++m) {
             const RawRow& row = rows[order[m]];
-            r.rows.push_back(LineRow{static_cast<uint32_t>(row.address), paths[run_of[order[m]]],
-                                     static_cast<int32_t>(row.line)});
+            r.rows.push_back(
+                LineRow{static_cast<uint32_t>(row.address), paths[run_of[order[m]]], static_cast<int32_t>(row.line)});
         }
     }
 

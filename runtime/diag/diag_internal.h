@@ -18,8 +18,8 @@ inline constexpr int kMaxTracebackFrames = 20;
 
 struct StackFrame {
     uintptr_t pc = 0;
-    uintptr_t cfa = 0;     // canonical frame address (stack pointer at the call)
-    bool exact = false;    // pc is the faulting instruction, not a return address
+    uintptr_t cfa = 0;   // canonical frame address (stack pointer at the call)
+    bool exact = false;  // pc is the faulting instruction, not a return address
 };
 
 // What the fault handler records about a fault: the signal, the interrupted

@@ -105,8 +105,7 @@ void end_program(int status) {
 }
 
 void check_division_residual(double residual) {
-    if (residual != 0.0 && !switch_on(kRunFlawedPentium))
-        issue_with_origin(0xC00000C9, __builtin_return_address(0), 0);
+    if (residual != 0.0 && !switch_on(kRunFlawedPentium)) issue_with_origin(0xC00000C9, __builtin_return_address(0), 0);
 }
 
 }  // namespace rv::diag

@@ -101,12 +101,30 @@ void mask_fired_fp_exception(ucontext_t* uc, int si_code) {
     unsigned sse = 0;
     unsigned x87 = 0;
     switch (si_code) {
-        case FPE_FLTINV: sse = 0x0080; x87 = 0x01; break;
-        case FPE_FLTDIV: sse = 0x0200; x87 = 0x04; break;
-        case FPE_FLTOVF: sse = 0x0400; x87 = 0x08; break;
-        case FPE_FLTUND: sse = 0x0800; x87 = 0x10; break;
-        case FPE_FLTRES: sse = 0x1000; x87 = 0x20; break;
-        default: sse = 0x1F80; x87 = 0x3F; break;
+        case FPE_FLTINV:
+            sse = 0x0080;
+            x87 = 0x01;
+            break;
+        case FPE_FLTDIV:
+            sse = 0x0200;
+            x87 = 0x04;
+            break;
+        case FPE_FLTOVF:
+            sse = 0x0400;
+            x87 = 0x08;
+            break;
+        case FPE_FLTUND:
+            sse = 0x0800;
+            x87 = 0x10;
+            break;
+        case FPE_FLTRES:
+            sse = 0x1000;
+            x87 = 0x20;
+            break;
+        default:
+            sse = 0x1F80;
+            x87 = 0x3F;
+            break;
     }
     fp->mxcsr = (fp->mxcsr | sse) & ~0x3Fu;
     fp->cwd = static_cast<uint16_t>(fp->cwd | x87);
@@ -180,9 +198,7 @@ void fault_signal(int sig, siginfo_t* si, void* raw) {
             if (is_program_handler(h)) h(sig);
             break;
         }
-        case FilterDecision::pass_on:
-            pass_on(sig, si);
-            break;
+        case FilterDecision::pass_on: pass_on(sig, si); break;
     }
     errno = saved_errno;
 }
@@ -216,8 +232,7 @@ uint32_t exception_code_for(int sig, int code, uintptr_t fault_address, uintptr_
         case SIGILL:
             if (!sent && (code == ILL_PRVOPC || code == ILL_PRVREG)) return named(kPrivilegedInstruction);
             return named(kIllegalInstruction);
-        case SIGTRAP:
-            return named(code == TRAP_TRACE ? kSingleStep : kBreakpoint);
+        case SIGTRAP: return named(code == TRAP_TRACE ? kSingleStep : kBreakpoint);
         case SIGFPE:
             if (!sent) {
                 switch (code) {
@@ -235,8 +250,7 @@ uint32_t exception_code_for(int sig, int code, uintptr_t fault_address, uintptr_
                 if (fp_status & 0x02u || fp_status & (0x02u << 16)) return named(kDenormalOperand);
             }
             break;
-        default:
-            break;
+        default: break;
     }
     // Not a fault with a name: the signal and its code, kept apart from the
     // named rows.

@@ -178,8 +178,7 @@ void issue_v(uint32_t code, const void* origin, int argc, va_list args) {
 
     ExceptionContextRecord* record = exception_record();
     if (severity_class(code) == 3) {
-        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr &&
-            !record->debugger_mark) {
+        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr && !record->debugger_mark) {
             release();
             raise_debug_exception();
             return;
@@ -192,8 +191,7 @@ void issue_v(uint32_t code, const void* origin, int argc, va_list args) {
         end_program(static_cast<int>(code));
     }
 
-    if (record != nullptr && !traces_disabled && buffer != nullptr &&
-        (record->debugger_mark || traceback_code(code)))
+    if (record != nullptr && !traces_disabled && buffer != nullptr && (record->debugger_mark || traceback_code(code)))
         append_traceback_to(buffer, kTextBufferSize, record->context, origin);
     diag_display(kDiagCaptionLong, text);
     release();

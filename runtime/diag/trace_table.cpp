@@ -23,9 +23,7 @@ public:
         }
         return static_cast<int32_t>(v);
     }
-    std::string text(size_t at, size_t len) const {
-        return std::string(reinterpret_cast<const char*>(p_ + at), len);
-    }
+    std::string text(size_t at, size_t len) const { return std::string(reinterpret_cast<const char*>(p_ + at), len); }
     uint8_t byte(size_t at) const { return p_[at]; }
 
 private:
@@ -34,8 +32,8 @@ private:
 };
 
 struct Unit {
-    size_t begin = 0;    // offset of the unit record
-    size_t end = 0;      // offset of the next unit
+    size_t begin = 0;  // offset of the unit record
+    size_t end = 0;    // offset of the next unit
     uint32_t start = 0;
     uint32_t size = 0;
     uint32_t file_count = 0;
@@ -82,9 +80,7 @@ TracePlace walk_unit(const Reader& r, const Unit& unit, uint32_t address) {
             at += len;
         } else {
             switch (type) {
-                case kTraceFiller:
-                    at += 1;
-                    break;
+                case kTraceFiller: at += 1; break;
                 case kTraceRoutine:
                 case kTraceLongRoutine: {
                     const bool is_long = type == kTraceLongRoutine;
@@ -126,8 +122,7 @@ TracePlace walk_unit(const Reader& r, const Unit& unit, uint32_t address) {
                     at += 1 + static_cast<size_t>(bytes);
                     break;
                 }
-                default:
-                    return TracePlace{};
+                default: return TracePlace{};
             }
         }
         if (moved && addr >= address) return finish();
@@ -159,8 +154,7 @@ TracePlace trace_lookup(const uint8_t* table, size_t size, uint32_t address) {
             uint32_t length = r.u(at + 12, 4);
             if (length < kTraceUnitHeader) return TracePlace{};
             unit.end = r.has(at, length) ? at + length : size;
-            if (address >= unit.start && address - unit.start < unit.size)
-                return walk_unit(r, unit, address);
+            if (address >= unit.start && address - unit.start < unit.size) return walk_unit(r, unit, address);
             at += length;
         } else {
             return TracePlace{};

@@ -47,9 +47,9 @@ enum TraceEntry : uint8_t {
 inline constexpr size_t kTraceUnitHeader = 16;
 
 struct TracePlace {
-    bool known = false;       // routine found
+    bool known = false;  // routine found
     std::string routine = "Unknown";
-    std::string file;         // as stored (full path)
+    std::string file;  // as stored (full path)
     int32_t line = 0;
 };
 

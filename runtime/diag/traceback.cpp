@@ -115,13 +115,13 @@ std::vector<uint8_t> read_trace_section(const std::string& path) {
     };
     Elf64_Ehdr eh;
     if (read_at(&eh, sizeof eh, 0) && std::memcmp(eh.e_ident, ELFMAG, SELFMAG) == 0 &&
-        eh.e_ident[EI_CLASS] == ELFCLASS64 && eh.e_shentsize == sizeof(Elf64_Shdr) &&
-        eh.e_shstrndx < eh.e_shnum) {
+        eh.e_ident[EI_CLASS] == ELFCLASS64 && eh.e_shentsize == sizeof(Elf64_Shdr) && eh.e_shstrndx < eh.e_shnum) {
         std::vector<Elf64_Shdr> sections(eh.e_shnum);
         if (read_at(sections.data(), sections.size() * sizeof(Elf64_Shdr), static_cast<off_t>(eh.e_shoff))) {
             const Elf64_Shdr& names = sections[eh.e_shstrndx];
             std::vector<char> strtab(names.sh_size + 1, '\0');
-            if (names.sh_size < (1u << 26) && read_at(strtab.data(), names.sh_size, static_cast<off_t>(names.sh_offset))) {
+            if (names.sh_size < (1u << 26) &&
+                read_at(strtab.data(), names.sh_size, static_cast<off_t>(names.sh_offset))) {
                 for (const Elf64_Shdr& sh : sections) {
                     if (sh.sh_name >= names.sh_size || std::strcmp(&strtab[sh.sh_name], ".trace") != 0) continue;
                     if (sh.sh_type == SHT_NOBITS || sh.sh_size > (1u << 30)) break;
@@ -197,14 +197,14 @@ FrameText describe(const StackFrame& frame, bool full_paths) {
     return t;
 }
 
-const char* const kRegisterNames[23] = {"R8",  "R9",  "R10", "R11", "R12", "R13", "R14", "R15",
-                                        "RDI", "RSI", "RBP", "RBX", "RDX", "RAX", "RCX", "RSP",
+const char* const kRegisterNames[23] = {"R8",  "R9",  "R10",    "R11", "R12",    "R13",     "R14", "R15",
+                                        "RDI", "RSI", "RBP",    "RBX", "RDX",    "RAX",     "RCX", "RSP",
                                         "RIP", "EFL", "CSGSFS", "ERR", "TRAPNO", "OLDMASK", "CR2"};
 
 void append_register_dump(std::string& out, const FaultContext& fault) {
     out += "\nHex Dump Of Exception Record Context Information:\n\n";
-    out += printf_string("Signal %d  Code %d  Address %016" PRIXPTR "  Exception %08X\n", fault.signal,
-                         fault.si_code, fault.fault_address, fault.exception_code);
+    out += printf_string("Signal %d  Code %d  Address %016" PRIXPTR "  Exception %08X\n", fault.signal, fault.si_code,
+                         fault.fault_address, fault.exception_code);
     if (!fault.have_registers) return;
     for (int i = 0; i < 23; ++i) {
         out += printf_string("%-7s %016" PRIX64 "%s", kRegisterNames[i], fault.registers[i],
@@ -287,8 +287,7 @@ void append_traceback(std::string& out, const FaultContext* context, const void*
         }
         if (context != nullptr) append_register_dump(out, *context);
     } else {
-        out += printf_string("%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC", "Routine", "Line",
-                             "Source");
+        out += printf_string("%-19.19s%-10.10s%-19.19s%-12.12s%-19.19s\n", "Image", "PC", "Routine", "Line", "Source");
         for (int i = 0; i < count; ++i) {
             FrameText t = describe(frames[i], full_paths);
             out += printf_string("%-17.17s  %8.8lX  %-17.17s  %10.10s  %s\n", t.image.c_str(),

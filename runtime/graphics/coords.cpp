@@ -178,8 +178,7 @@ int32_t gfx_set_window(int32_t y_up, double x1, double y1, double x2, double y2)
     DrawState* s = find_window();
     if (s == nullptr) return 0;
     // Bounds that are equal or not finite define no mapping.
-    if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) || x1 == x2 ||
-        y1 == y2) {
+    if (!(std::isfinite(x1) && std::isfinite(y1) && std::isfinite(x2) && std::isfinite(y2)) || x1 == x2 || y1 == y2) {
         set_result(-1);
         return 0;
     }

@@ -47,7 +47,7 @@ struct DrawState {
 
     // Colour values: bit 31 clear = palette index in the low 16 bits; bit 31
     // set = RGB packed 0x00BBGGRR in the low 24 bits.
-    int32_t colour = 15;             // drawing colour
+    int32_t colour = 15;  // drawing colour
     int32_t text_colour = 15;
     int32_t background_colour = 0;
 
@@ -65,10 +65,10 @@ struct DrawState {
     std::array<PaletteEntry, 256> palette{};
     int32_t colour_count = 0;
 
-    int32_t size_to_fit = 0;      // 1: whole surface scaled into the client area
-    int32_t minimised = 0;        // 1: window minimised
-    int32_t display_extent_x = 0; // size into which the surface is scaled in
-    int32_t display_extent_y = 0; // size-to-fit or full-screen display
+    int32_t size_to_fit = 0;       // 1: whole surface scaled into the client area
+    int32_t minimised = 0;         // 1: window minimised
+    int32_t display_extent_x = 0;  // size into which the surface is scaled in
+    int32_t display_extent_y = 0;  // size-to-fit or full-screen display
 
     // Clip rectangle, physical pixels, inclusive.
     int32_t clip_x1 = 0, clip_y1 = 0, clip_x2 = 0, clip_y2 = 0;
@@ -89,7 +89,7 @@ struct DrawState {
     int32_t cell_height = 16;
     int32_t text_columns = 0;
     int32_t text_rows = 0;
-    int32_t text_cursor_row = 1;     // relative to the text window
+    int32_t text_cursor_row = 1;  // relative to the text window
     int32_t text_cursor_column = 1;
     int32_t text_top = 1, text_left = 1, text_bottom = 0, text_right = 0;
 

@@ -54,9 +54,7 @@ inline uint32_t rgb_to_pixel(uint32_t rgb) {
 inline int32_t pixel_to_rgb(uint32_t pixel) {
     return static_cast<int32_t>((pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu));
 }
-inline int32_t entry_rgb(const PaletteEntry& e) {
-    return static_cast<int32_t>(e.red | e.green << 8 | e.blue << 16);
-}
+inline int32_t entry_rgb(const PaletteEntry& e) { return static_cast<int32_t>(e.red | e.green << 8 | e.blue << 16); }
 
 // Palette entry an index colour resolves to; an index beyond the palette
 // resolves to its last entry.
@@ -85,8 +83,7 @@ int32_t nearest_index(const DrawState& s, int32_t rgb);
 void create_palette(DrawState& s, int colour_count);
 
 inline int32_t pack(int32_t x, int32_t y) {
-    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16 |
-                                static_cast<uint16_t>(x));
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint16_t>(y)) << 16 | static_cast<uint16_t>(x));
 }
 
 // Rounds half away from zero; NaN gives 0 and values are kept within a range
@@ -115,8 +112,7 @@ struct Rect {
 
 inline Rect clip_rect(const DrawState& s) { return {s.clip_x1, s.clip_y1, s.clip_x2 + 1, s.clip_y2 + 1}; }
 inline Rect intersect(const Rect& a, const Rect& b) {
-    return {a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1,
-            a.x2 < b.x2 ? a.x2 : b.x2, a.y2 < b.y2 ? a.y2 : b.y2};
+    return {a.x1 > b.x1 ? a.x1 : b.x1, a.y1 > b.y1 ? a.y1 : b.y1, a.x2 < b.x2 ? a.x2 : b.x2, a.y2 < b.y2 ? a.y2 : b.y2};
 }
 
 // Fills `r` (already inside the surface) with `pixel`.
@@ -131,8 +127,7 @@ inline bool shows_drawing(const DrawState& s) {
 
 // Tells the window what was drawn; call after leaving the lock.
 inline void notify_drawn(const DrawState& s, const Rect& r, bool show) {
-    if (show && !r.empty() && s.on_drawn != nullptr)
-        s.on_drawn(s.on_drawn_ctx, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
+    if (show && !r.empty() && s.on_drawn != nullptr) s.on_drawn(s.on_drawn_ctx, r.x1, r.y1, r.x2 - r.x1, r.y2 - r.y1);
 }
 inline void notify_repaint(const DrawState& s) {
     if (s.on_repaint != nullptr) s.on_repaint(s.on_repaint_ctx);

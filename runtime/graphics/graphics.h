@@ -76,8 +76,8 @@ void draw_state_destroy(DrawState* state);
 // colour_count, surface filled with palette entry 0, clip, origin, window,
 // text grid, colours). Returns the number of text rows, or -1 (result -1)
 // when the memory cannot be had; the old surface is then kept.
-int surface_init(DrawState& state, int width, int height, int colour_count,
-                 int cell_width, int cell_height, int bits_per_pixel);
+int surface_init(DrawState& state, int width, int height, int colour_count, int cell_width, int cell_height,
+                 int bits_per_pixel);
 
 // How the window shows its surface. Source rectangle in surface pixels,
 // destination in client pixels. Plain display copies 1:1 from the (clamped)
@@ -96,8 +96,8 @@ PaintPlan surface_paint_plan(const DrawState& state, int client_w, int client_h)
 
 // Client rectangle covering surface rectangle (x, y, w, h) under `plan`
 // (rounded outwards when scaled). Written into out_*; empty gives w = h = 0.
-void paint_plan_map_rect(const PaintPlan& plan, int x, int y, int w, int h,
-                         int* out_x, int* out_y, int* out_w, int* out_h);
+void paint_plan_map_rect(const PaintPlan& plan, int x, int y, int w, int h, int* out_x, int* out_y, int* out_w,
+                         int* out_h);
 
 // ---------------------------------------------------------------------------
 // Colours

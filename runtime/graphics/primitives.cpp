@@ -42,8 +42,8 @@ int16_t draw_rectangle(DrawState& s, int16_t control, Corners corners) {
             if (control == kFilled || single) {
                 fill(s, touched, pixel);
             } else {
-                const Rect edges[4] = {{x1, y1, x2, y1 + 1}, {x1, y2 - 1, x2, y2},
-                                       {x1, y1, x1 + 1, y2}, {x2 - 1, y1, x2, y2}};
+                const Rect edges[4] = {
+                    {x1, y1, x2, y1 + 1}, {x1, y2 - 1, x2, y2}, {x1, y1, x1 + 1, y2}, {x2 - 1, y1, x2, y2}};
                 for (const Rect& e : edges) {
                     const Rect part = intersect(e, clip);
                     if (!part.empty()) fill(s, part, pixel);
@@ -63,9 +63,7 @@ bool in_clip(const DrawState& s, int32_t x, int32_t y) {
     return x >= s.clip_x1 && x <= s.clip_x2 && y >= s.clip_y1 && y <= s.clip_y2;
 }
 
-uint32_t& pixel_at(DrawState& s, int32_t x, int32_t y) {
-    return s.pixels[static_cast<ptrdiff_t>(y) * s.stride + x];
-}
+uint32_t& pixel_at(DrawState& s, int32_t x, int32_t y) { return s.pixels[static_cast<ptrdiff_t>(y) * s.stride + x]; }
 
 // `map` turns the caller's coordinates into physical ones under the lock.
 template <class Map>
@@ -217,9 +215,7 @@ struct ClipWindow {
           stride(s.stride),
           base(s.pixels + static_cast<ptrdiff_t>(s.clip_y1) * s.stride + s.clip_x1) {}
 
-    bool inside(int32_t px, int32_t py) const {
-        return static_cast<uint32_t>(px) < w && static_cast<uint32_t>(py) < h;
-    }
+    bool inside(int32_t px, int32_t py) const { return static_cast<uint32_t>(px) < w && static_cast<uint32_t>(py) < h; }
     // Whether `len` points from clip-relative (px, py) along the row fit.
     bool run_inside(int32_t px, int32_t py, int32_t len) const {
         return px >= 0 && static_cast<int64_t>(px) + len <= w && static_cast<uint32_t>(py) < h;
@@ -248,8 +244,7 @@ struct Bounds {
 };
 
 RV_GFX_VECTOR_CLONES
-void write_pixels(const ClipWindow& c, int32_t n, const int16_t* x, const int16_t* y, const int32_t* rgb,
-                  Bounds& b) {
+void write_pixels(const ClipWindow& c, int32_t n, const int16_t* x, const int16_t* y, const int32_t* rgb, Bounds& b) {
     int32_t i = 0;
     while (i < n) {
         const int32_t len = run_length(x + i, y + i, std::min(n - i, kChunk));

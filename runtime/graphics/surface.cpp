@@ -126,12 +126,8 @@ int32_t clear_screen(int32_t mode) {
         std::lock_guard guard(s->lock);
         const Rect whole{0, 0, s->surface_width, s->surface_height};
         switch (mode) {
-            case 0:
-                area = whole;
-                break;
-            case 1:
-                area = clip_rect(*s);
-                break;
+            case 0: area = whole; break;
+            case 1: area = clip_rect(*s); break;
             default:
                 area = {s->cell_width * (s->text_left - 1), s->cell_height * (s->text_top - 1),
                         s->cell_width * s->text_right, s->cell_height * s->text_bottom};
@@ -179,32 +175,46 @@ int32_t gfx_set_display_mode(int16_t mode) {
         config.surface_height = static_cast<int16_t>(h);
     };
     switch (mode) {
-        case 0: case 1:
+        case 0:
+        case 1:
             config.text_columns = 40;
             config.text_rows = 30;
             break;
-        case 2: case 3: case 7: case -1:
+        case 2:
+        case 3:
+        case 7:
+        case -1:
             config.text_columns = 80;
             config.text_rows = 30;
             break;
-        case 4: case 5: case 13: case 19: pixels(320, 200); break;
-        case 6: case 14: pixels(640, 200); break;
+        case 4:
+        case 5:
+        case 13:
+        case 19: pixels(320, 200); break;
+        case 6:
+        case 14: pixels(640, 200); break;
         case 8: pixels(720, 348); break;
-        case 15: case 16: pixels(640, 350); break;
-        case 17: case 18: case 257: pixels(640, 480); break;
-        case 64: case 256: pixels(640, 400); break;
-        case 258: case 259: pixels(800, 600); break;
-        case 260: case 261: pixels(1024, 768); break;
-        case 262: case 263: pixels(1280, 1024); break;
-        case -3: case -2:
+        case 15:
+        case 16: pixels(640, 350); break;
+        case 17:
+        case 18:
+        case 257: pixels(640, 480); break;
+        case 64:
+        case 256: pixels(640, 400); break;
+        case 258:
+        case 259: pixels(800, 600); break;
+        case 260:
+        case 261: pixels(1024, 768); break;
+        case 262:
+        case 263: pixels(1280, 1024); break;
+        case -3:
+        case -2:
             // An unknown screen size is left to the window runtime, whose
             // default is the screen size.
             if (display.screen_width > 0 && display.screen_height > 0)
                 pixels(std::min(display.screen_width, 32767), std::min(display.screen_height, 32767));
             break;
-        default:
-            set_result(-4);
-            return 0;
+        default: set_result(-4); return 0;
     }
 
     ConfigApplier apply = config_applier.load(std::memory_order_acquire);

@@ -1,5 +1,9 @@
 // The application object, the message loop, cross-thread calls and process
 // services.
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QEventLoop>
@@ -10,19 +14,14 @@
 #include <QStandardPaths>
 #include <QStyle>
 #include <QThread>
-
-#include <sys/syscall.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 #include "runtime/platform/platform.h"
@@ -74,7 +73,9 @@ void post_quit(int value) {
     g_quit_value = value;
     // exit() ends every event loop that runs on the message thread, so a
     // nested loop and the outer loop both return.
-    if (g_app) QMetaObject::invokeMethod(g_app, [value] { QCoreApplication::exit(value); }, Qt::QueuedConnection);
+    if (g_app)
+        QMetaObject::invokeMethod(
+            g_app, [value] { QCoreApplication::exit(value); }, Qt::QueuedConnection);
 }
 
 bool message_loop_ended() { return g_loop_ended.load(); }

@@ -13,7 +13,7 @@ struct BoxSpec {
     bool valid = false;        // false: the button set is unknown
     std::vector<int> buttons;  // result ids, left to right
     BoxIcon icon = BoxIcon::None;
-    int default_index = 0;     // into buttons; clamped to the last one
+    int default_index = 0;  // into buttons; clamped to the last one
     BoxModality modality = BoxModality::Owner;
 };
 

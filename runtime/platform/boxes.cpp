@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
 #include <mutex>
 
 #include "runtime/platform/box_spec.h"
@@ -64,7 +63,10 @@ QString button_text(int id) {
 
 QMessageBox::ButtonRole button_role(int id) {
     switch (id) {
-        case kIdOk: case kIdYes: case kIdRetry: case kIdTryAgain: return QMessageBox::AcceptRole;
+        case kIdOk:
+        case kIdYes:
+        case kIdRetry:
+        case kIdTryAgain: return QMessageBox::AcceptRole;
         case kIdNo: return QMessageBox::NoRole;
         case kIdCancel: return QMessageBox::RejectRole;
         default: return QMessageBox::ActionRole;

@@ -43,7 +43,7 @@ void ChildView::resizeEvent(QResizeEvent* e) {
     QAbstractScrollArea::resizeEvent(e);
     update_scroll_ranges();
     if (handle->child_events && handle->sub) {
-        ShowState s = handle->sub->isMinimized() ? ShowState::Minimised
+        ShowState s = handle->sub->isMinimized()   ? ShowState::Minimised
                       : handle->sub->isMaximized() ? ShowState::Maximised
                                                    : ShowState::Normal;
         handle->child_events->resized(s, viewport()->width(), viewport()->height());
@@ -51,7 +51,8 @@ void ChildView::resizeEvent(QResizeEvent* e) {
 }
 
 void ChildView::scrollContentsBy(int, int) {
-    if (handle->child_events) handle->child_events->scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
+    if (handle->child_events)
+        handle->child_events->scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     viewport()->update();
 }
 
@@ -85,7 +86,9 @@ void ChildFrame::changeEvent(QEvent* e) {
         if (handle->frame) handle->frame->sync_system_button();
         if (handle->frame) handle->frame->draw_menu_bar();
         if (handle->child_events && handle->view) {
-            ShowState s = isMinimized() ? ShowState::Minimised : isMaximized() ? ShowState::Maximised : ShowState::Normal;
+            ShowState s = isMinimized()   ? ShowState::Minimised
+                          : isMaximized() ? ShowState::Maximised
+                                          : ShowState::Normal;
             handle->child_events->resized(s, handle->view->viewport()->width(), handle->view->viewport()->height());
         }
     }

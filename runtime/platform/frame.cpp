@@ -107,9 +107,7 @@ void FrameWindow::layout_client() {
     mdi->setGeometry(0, 0, w, std::max(0, h - sh));
 }
 
-void FrameWindow::resizeEvent(QResizeEvent* e) {
-    QMainWindow::resizeEvent(e);
-}
+void FrameWindow::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
 
 void FrameWindow::changeEvent(QEvent* e) {
     QMainWindow::changeEvent(e);
@@ -172,7 +170,12 @@ void FrameWindow::connect_command(QAction* action, int id) {
     QObject::connect(action, &QAction::triggered, this, [this, id] {
         // Commands are delivered after the menu has closed, as a posted
         // message would be.
-        QMetaObject::invokeMethod(this, [this, id] { if (events) events->command(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, id] {
+                if (events) events->command(id);
+            },
+            Qt::QueuedConnection);
     });
 }
 
@@ -367,7 +370,12 @@ void frame_close(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return;
     QPointer<FrameWindow> p(fw);
-    QMetaObject::invokeMethod(fw, [p] { if (p) p->close(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        fw,
+        [p] {
+            if (p) p->close();
+        },
+        Qt::QueuedConnection);
 }
 
 void frame_set_status_bar_visible(WindowHandle frame, bool visible) {

@@ -1,12 +1,12 @@
 // Menus as plain data. The frame shows its bar from this model; every change
 // becomes visible with frame_draw_menu_bar().
+#include "runtime/platform/menu_model.h"
+
 #include <algorithm>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <vector>
-
-#include "runtime/platform/menu_model.h"
 
 namespace rv::plat {
 
@@ -46,9 +46,7 @@ void menu_destroy(MenuHandle m) {
     delete m;
 }
 
-int menu_count(MenuHandle m) {
-    return menu_is_valid(m) ? static_cast<int>(m->items.size()) : -1;
-}
+int menu_count(MenuHandle m) { return menu_is_valid(m) ? static_cast<int>(m->items.size()) : -1; }
 
 bool menu_insert(MenuHandle m, int pos, const MenuItem& item) {
     if (!menu_is_valid(m)) return false;

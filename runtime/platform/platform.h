@@ -79,14 +79,14 @@ std::string search_path(const std::string& name);
 // Screen metrics
 
 struct Metrics {
-    int screen_w = 0, screen_h = 0;                    // whole screen
-    int full_client_w = 0, full_client_h = 0;          // client area of a maximised frame
-    int min_window_w = 0, min_window_h = 0;            // smallest window size
-    int caption_h = 0, menu_h = 0;                     // title bar, menu bar
-    int border_w = 0, border_h = 0;                    // sizing border
-    int vscroll_w = 0, hscroll_h = 0;                  // scroll bars
+    int screen_w = 0, screen_h = 0;            // whole screen
+    int full_client_w = 0, full_client_h = 0;  // client area of a maximised frame
+    int min_window_w = 0, min_window_h = 0;    // smallest window size
+    int caption_h = 0, menu_h = 0;             // title bar, menu bar
+    int border_w = 0, border_h = 0;            // sizing border
+    int vscroll_w = 0, hscroll_h = 0;          // scroll bars
     int bits_per_pixel = 0, planes = 1;
-    int system_char_w = 0, system_line_h = 0;          // system font
+    int system_char_w = 0, system_line_h = 0;  // system font
 };
 Metrics metrics();
 
@@ -101,8 +101,8 @@ struct MenuItem {
     bool disabled = false;
     bool checked = false;
     bool separator = false;
-    bool column_break = false;  // the item starts a new column
-    bool system_button = false; // the maximised child's system-menu button
+    bool column_break = false;   // the item starts a new column
+    bool system_button = false;  // the maximised child's system-menu button
     MenuHandle popup = nullptr;
 };
 
@@ -158,8 +158,8 @@ public:
 
 // Draws `src` of a 0xFFRRGGBB image (stride in pixels) into `dst` of the
 // client area, scaling when the sizes differ.
-void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride,
-                 const Rect& src, const Rect& dst);
+void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride, const Rect& src,
+                 const Rect& dst);
 void paint_fill(PaintContext& pc, const Rect& r, uint32_t rgb);
 
 struct FrameLayout {
@@ -267,19 +267,37 @@ uint32_t window_set_style(WindowHandle w, uint32_t style);
 
 // Button ids returned by message boxes.
 enum BoxResult : int {
-    kIdOk = 1, kIdCancel = 2, kIdAbort = 3, kIdRetry = 4, kIdIgnore = 5,
-    kIdYes = 6, kIdNo = 7, kIdTryAgain = 10, kIdContinue = 11,
+    kIdOk = 1,
+    kIdCancel = 2,
+    kIdAbort = 3,
+    kIdRetry = 4,
+    kIdIgnore = 5,
+    kIdYes = 6,
+    kIdNo = 7,
+    kIdTryAgain = 10,
+    kIdContinue = 11,
 };
 
 // Flag encoding of message boxes.
 enum BoxFlags : unsigned {
-    kBoxOk = 0x0, kBoxOkCancel = 0x1, kBoxAbortRetryIgnore = 0x2, kBoxYesNoCancel = 0x3,
-    kBoxYesNo = 0x4, kBoxRetryCancel = 0x5, kBoxCancelTryContinue = 0x6,
-    kBoxIconStop = 0x10, kBoxIconQuestion = 0x20, kBoxIconExclamation = 0x30,
+    kBoxOk = 0x0,
+    kBoxOkCancel = 0x1,
+    kBoxAbortRetryIgnore = 0x2,
+    kBoxYesNoCancel = 0x3,
+    kBoxYesNo = 0x4,
+    kBoxRetryCancel = 0x5,
+    kBoxCancelTryContinue = 0x6,
+    kBoxIconStop = 0x10,
+    kBoxIconQuestion = 0x20,
+    kBoxIconExclamation = 0x30,
     kBoxIconInformation = 0x40,
-    kBoxDefault2 = 0x100, kBoxDefault3 = 0x200, kBoxDefault4 = 0x300,
-    kBoxSystemModal = 0x1000, kBoxTaskModal = 0x2000,
-    kBoxSetForeground = 0x10000, kBoxTopmost = 0x40000,
+    kBoxDefault2 = 0x100,
+    kBoxDefault3 = 0x200,
+    kBoxDefault4 = 0x300,
+    kBoxSystemModal = 0x1000,
+    kBoxTaskModal = 0x2000,
+    kBoxSetForeground = 0x10000,
+    kBoxTopmost = 0x40000,
 };
 
 struct BoxRequest {

@@ -3,7 +3,6 @@
 
 #include <QIcon>
 #include <QString>
-
 #include <string>
 
 #include "runtime/platform/platform.h"
@@ -15,7 +14,6 @@ inline std::string ls(const QString& s) { return from_utf8(s.toStdString()); }
 
 // Registers the classic faces shipped with the system's font packages.
 void register_fonts();
-
 
 // The runtime's window icons: the frame's and the child windows'.
 QIcon frame_icon();

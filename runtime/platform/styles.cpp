@@ -9,9 +9,9 @@ namespace {
 
 constexpr uint32_t kFrameStart = kStyleCaption | kStyleSysMenu | kStyleThickFrame | kStyleMinimizeBox |
                                  kStyleMaximizeBox | kStyleClipChildren | kStyleVisible;
-constexpr uint32_t kChildStart = kStyleChild | kStyleClipSiblings | kStyleClipChildren | kStyleCaption |
-                                 kStyleSysMenu | kStyleThickFrame | kStyleMinimizeBox | kStyleMaximizeBox |
-                                 kStyleVScroll | kStyleHScroll | kStyleVisible;
+constexpr uint32_t kChildStart = kStyleChild | kStyleClipSiblings | kStyleClipChildren | kStyleCaption | kStyleSysMenu |
+                                 kStyleThickFrame | kStyleMinimizeBox | kStyleMaximizeBox | kStyleVScroll |
+                                 kStyleHScroll | kStyleVisible;
 
 uint32_t current(WindowHandle w) {
     if (!w->style) w->style = w->kind == WindowObject::Kind::Frame ? kFrameStart : kChildStart;

@@ -7,7 +7,6 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QWidget>
-
 #include <atomic>
 #include <vector>
 

@@ -37,8 +37,8 @@ std::string format_report(const char* fmt, int code, const char* module, int lin
 
 void report(int caption_code, unsigned icon, int code, const char* module, int line) {
     std::string text = format_report("%s\nfile \"%s\", line %d", code, module, line);
-    int result = plat::message_box(G().frame, text, runtime_message(caption_code),
-                                   plat::kBoxOk | icon | plat::kBoxTaskModal);
+    int result =
+        plat::message_box(G().frame, text, runtime_message(caption_code), plat::kBoxOk | icon | plat::kBoxTaskModal);
     if (result != plat::kIdOk) runtime_fatal(0, module, line);
 }
 
@@ -68,8 +68,8 @@ void about_show() {
         std::lock_guard<std::mutex> lock(G().about_lock);
         text = G().about_text;
     }
-    int r = plat::message_box(G().frame, text, G().title,
-                              plat::kBoxOk | plat::kBoxIconInformation | plat::kBoxTaskModal);
+    int r =
+        plat::message_box(G().frame, text, G().title, plat::kBoxOk | plat::kBoxIconInformation | plat::kBoxTaskModal);
     if (r == 0) runtime_error(4, "rvgact", __LINE__);
 }
 
@@ -82,8 +82,7 @@ void runtime_error(int code, const char* module, int line) { report(2, plat::kBo
 void runtime_fatal(int code, const char* module, int line) {
     if (code != 0) {
         std::string text = format_report("%s, file \"%s\", line %d", code, module, line);
-        plat::message_box(G().frame, text, runtime_message(3),
-                          plat::kBoxOk | plat::kBoxIconStop | plat::kBoxTaskModal);
+        plat::message_box(G().frame, text, runtime_message(3), plat::kBoxOk | plat::kBoxIconStop | plat::kBoxTaskModal);
     }
     set_idle_menus();
     for (auto fn : G().cleanup_list) fn();

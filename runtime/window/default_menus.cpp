@@ -47,24 +47,23 @@ bool build_idle_menus() {
 bool build_default_menus() {
     RuntimeGlobals& g = G();
     plat::MenuHandle bar = g.menu_bar;
-    plat::MenuHandle window = popup_of({command("&Cascade", 1010), command("&Tile", 1011),
-                                        command("&Arrange Icons", 1012), command("&Input", 1023, true),
-                                        command("C&lear Paste", 1022), command("&Status Bar", 1015)});
-    bool ok = add_popup(bar, "&File", popup_of({command("&Print...", 1019), command("&Save...", 1020),
-                                                command("E&xit\tCtrl+C", 1000)})) &&
-              add_popup(bar, "&Edit",
-                        popup_of({command("Select &Text", 1001), command("Select &Graphics", 1002),
-                                  command("Select &All", 1003), command("&Copy\tCtrl+Ins", 1004),
-                                  command("&Paste", 1021)})) &&
-              add_popup(bar, "&View", popup_of({command("&Size To Fit", 1006),
-                                                command("&Full Screen\tAlt+Enter", 1007)})) &&
-              add_popup(bar, "&State", popup_of({command("&Pause\tCtrl+S", 1008)})) &&
-              add_popup(bar, "&Window", window) &&
-              add_popup(bar, "&Help", popup_of({command("&Contents", 1016), command("Using &Help", 1017),
-                                                command("&About", 1018)}));
+    plat::MenuHandle window =
+        popup_of({command("&Cascade", 1010), command("&Tile", 1011), command("&Arrange Icons", 1012),
+                  command("&Input", 1023, true), command("C&lear Paste", 1022), command("&Status Bar", 1015)});
+    bool ok =
+        add_popup(bar, "&File",
+                  popup_of({command("&Print...", 1019), command("&Save...", 1020), command("E&xit\tCtrl+C", 1000)})) &&
+        add_popup(
+            bar, "&Edit",
+            popup_of({command("Select &Text", 1001), command("Select &Graphics", 1002), command("Select &All", 1003),
+                      command("&Copy\tCtrl+Ins", 1004), command("&Paste", 1021)})) &&
+        add_popup(bar, "&View", popup_of({command("&Size To Fit", 1006), command("&Full Screen\tAlt+Enter", 1007)})) &&
+        add_popup(bar, "&State", popup_of({command("&Pause\tCtrl+S", 1008)})) && add_popup(bar, "&Window", window) &&
+        add_popup(bar, "&Help",
+                  popup_of({command("&Contents", 1016), command("Using &Help", 1017), command("&About", 1018)}));
     if (!ok) return false;
-    for (int id : {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1010, 1011, 1012, 1015, 1016, 1017, 1018,
-                   1019, 1020, 1021, 1022, 1023})
+    for (int id : {1000, 1001, 1002, 1003, 1004, 1006, 1007, 1008, 1010, 1011,
+                   1012, 1015, 1016, 1017, 1018, 1019, 1020, 1021, 1022, 1023})
         menu_state().present.insert(id);
     check_command(1015, g.status_bar_visible);
     g.window_list = window;

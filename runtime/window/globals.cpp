@@ -31,9 +31,7 @@ ThreadRecord& thread_record() {
 
 bool on_message_thread() { return plat::on_message_thread(); }
 
-bool on_program_thread() {
-    return G().program_thread_id != 0 && plat::current_thread_id() == G().program_thread_id;
-}
+bool on_program_thread() { return G().program_thread_id != 0 && plat::current_thread_id() == G().program_thread_id; }
 
 void on_message(const std::function<void()>& fn) { plat::call_on_message_thread(fn); }
 

@@ -29,12 +29,12 @@ struct RuntimeGlobals {
     plat::WindowHandle status_bar = nullptr;
 
     plat::MenuHandle menu_bar = nullptr;
-    plat::MenuHandle window_list = nullptr;      // popup listing the children
-    plat::MenuHandle idle_file_popup = nullptr;  // "E&xit" (10)
-    plat::MenuHandle idle_file_bar = nullptr;    // "&File" over the popup
-    plat::MenuHandle idle_window_list = nullptr; // empty window list of the idle bar
-    plat::MenuHandle blank_bar = nullptr;        // one empty item (11)
-    plat::MenuHandle idle_bar = nullptr;         // the one of the two shown
+    plat::MenuHandle window_list = nullptr;       // popup listing the children
+    plat::MenuHandle idle_file_popup = nullptr;   // "E&xit" (10)
+    plat::MenuHandle idle_file_bar = nullptr;     // "&File" over the popup
+    plat::MenuHandle idle_window_list = nullptr;  // empty window list of the idle bar
+    plat::MenuHandle blank_bar = nullptr;         // one empty item (11)
+    plat::MenuHandle idle_bar = nullptr;          // the one of the two shown
 
     plat::Rect frame_rect{INT_MIN, INT_MIN, INT_MIN, INT_MIN};
     int startup_show_set = 0;

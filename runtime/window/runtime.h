@@ -30,10 +30,10 @@ int program_state_get();
 int program_end(int code);
 
 // Defines the process entry of a program: RAVENDEL_PROGRAM(INITIALSETTINGS, PRINCIPAL)
-#define RAVENDEL_PROGRAM(settings_hook, main_routine)          \
-    int main(int argc, char** argv) {                            \
-        ProgramHooks hooks;                                      \
-        hooks.initial_settings = (settings_hook);                \
-        hooks.main_program = (main_routine);                     \
-        return runtime_start(argc, argv, hooks);                 \
+#define RAVENDEL_PROGRAM(settings_hook, main_routine) \
+    int main(int argc, char** argv) {                 \
+        ProgramHooks hooks;                           \
+        hooks.initial_settings = (settings_hook);     \
+        hooks.main_program = (main_routine);          \
+        return runtime_start(argc, argv, hooks);      \
     }

@@ -93,8 +93,7 @@ int runtime_init(const char* title, int show) {
     g.frame = layout.frame;
     g.mdi_client = layout.mdi_client;
     g.status_bar = layout.status_bar;
-    if (g.frame_rect.x != INT_MIN && g.frame_rect.w != INT_MIN)
-        plat::frame_set_placement(g.frame, g.frame_rect);
+    if (g.frame_rect.x != INT_MIN && g.frame_rect.w != INT_MIN) plat::frame_set_placement(g.frame, g.frame_rect);
 
     if (plat::profile_int(g.title, "RVDLMaximized", 0) != 0) {
         plat::frame_show(g.frame, plat::ShowState::Maximised);

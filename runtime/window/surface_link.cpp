@@ -50,8 +50,7 @@ void surface_free(SurfaceLink* s) {
 
 DrawState* surface_state(SurfaceLink* s) { return s ? s->ds : nullptr; }
 
-int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int cell_w, int cell_h,
-                  int bits_per_pixel) {
+int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int cell_w, int cell_h, int bits_per_pixel) {
     {
         std::lock_guard<std::recursive_mutex> lock(s->ds->lock);
         s->ds->window = s->ws->handle.load();

@@ -1,10 +1,11 @@
 // The language's units as far as windows are concerned: which unit shows in
 // which window.
+#include "runtime/window/units.h"
+
 #include <map>
 #include <mutex>
 
 #include "runtime/window/globals.h"
-#include "runtime/window/units.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 

@@ -50,9 +50,9 @@ int window_set_config(WindowConfig& rec) {
     bool refused = false;
     // Fields are reached through member pointers: the record is packed and
     // may lie at any address.
-    for (int16_t WindowConfig::*f : {&WindowConfig::surface_width, &WindowConfig::surface_height,
-                                     &WindowConfig::text_columns, &WindowConfig::text_rows,
-                                     &WindowConfig::colour_count}) {
+    for (int16_t WindowConfig::*f :
+         {&WindowConfig::surface_width, &WindowConfig::surface_height, &WindowConfig::text_columns,
+          &WindowConfig::text_rows, &WindowConfig::colour_count}) {
         if (bad_count(rec.*f)) {
             rec.*f = -1;
             refused = true;

@@ -12,7 +12,7 @@
 namespace rv {
 
 struct WindowState final : plat::ChildEvents {
-    int number = -1;  // 1024 + slot
+    int number = -1;                                  // 1024 + slot
     std::atomic<plat::WindowHandle> handle{nullptr};  // written on the message thread
     std::string caption;
     std::string title;  // caption without the mode prefixes and "-Closed"

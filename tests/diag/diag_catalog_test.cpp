@@ -87,9 +87,9 @@ TEST(DiagCatalog, LookupIsByTheExactCode) {
 
 TEST(DiagCatalog, ClassPrefixes) {
     const std::map<uint32_t, std::string> prefixes = {
-        {0x00000000, "mvrtl"},          {0x40000003, "mvrtl: info"},    {0x40000192, "mvrtl: warning"},
-        {0x40000196, "mvrtl: warning"}, {0x40000191, "mvrtl: info"},    {0x80000192, "mvrtl: error"},
-        {0x800000C8, "mvrtl: error"},   {0xC0000029, "mvrtl: severe"},  {0xC0000192, "mvrtl: severe"},
+        {0x00000000, "mvrtl"},          {0x40000003, "mvrtl: info"},   {0x40000192, "mvrtl: warning"},
+        {0x40000196, "mvrtl: warning"}, {0x40000191, "mvrtl: info"},   {0x80000192, "mvrtl: error"},
+        {0x800000C8, "mvrtl: error"},   {0xC0000029, "mvrtl: severe"}, {0xC0000192, "mvrtl: severe"},
     };
     for (const auto& [code, prefix] : prefixes) EXPECT_EQ(class_prefix(code), prefix) << std::hex << code;
 }
@@ -130,9 +130,9 @@ TEST(DiagReport, ShortOutputKeepsTheFullLength) {
 
 TEST(DiagSwitches, Values) {
     const std::map<std::string, bool> values = {
-        {"t", true},    {"True", true},  {"y", true},   {"Yes", true}, {"1", true},   {"-3", true},
-        {" 12", true},  {"7x", true},    {"0", false},  {"", false},   {"no", false}, {"false", false},
-        {"off", false}, {"00", false},   {"x1", false}, {"+0", false},
+        {"t", true},    {"True", true}, {"y", true},   {"Yes", true}, {"1", true},   {"-3", true},
+        {" 12", true},  {"7x", true},   {"0", false},  {"", false},   {"no", false}, {"false", false},
+        {"off", false}, {"00", false},  {"x1", false}, {"+0", false},
     };
     for (const auto& [value, on] : values) EXPECT_EQ(switch_value_on(value.c_str()), on) << '"' << value << '"';
     EXPECT_FALSE(switch_value_on(nullptr));
@@ -153,14 +153,14 @@ TEST(DiagFloatingPoint, ControlFromOptions) {
         uint32_t control;
     };
     const Case cases[] = {
-        {0x00000, 0x1F},              // all five exceptions masked
-        {0x00010, 0x1E},              // inexact unmasked
-        {0x00001, 0x1D},              // underflow unmasked
-        {0x00008, 0x0F},              // invalid unmasked
-        {0x0001F, 0x00},              // none masked
-        {0x10000, 0x100001F},         // flush denormals
-        {0x10200, 0x1F},              // ... not with 0x200
-        {0xFFFE0000u, 0x1F},          // other bits do not reach the control word
+        {0x00000, 0x1F},       // all five exceptions masked
+        {0x00010, 0x1E},       // inexact unmasked
+        {0x00001, 0x1D},       // underflow unmasked
+        {0x00008, 0x0F},       // invalid unmasked
+        {0x0001F, 0x00},       // none masked
+        {0x10000, 0x100001F},  // flush denormals
+        {0x10200, 0x1F},       // ... not with 0x200
+        {0xFFFE0000u, 0x1F},   // other bits do not reach the control word
     };
     for (const Case& c : cases) EXPECT_EQ(fp_control_from_options(c.options), c.control) << std::hex << c.options;
 }

@@ -39,11 +39,11 @@ Outcome run_probe(const std::vector<std::string>& args, const Env& env = {}) {
     int err_fd = mkstemp(err_name);
     pid_t pid = fork();
     if (pid == 0) {
-        for (const char* name : {"MVR_NOERROR_DIALOGS", "MVR_IGNORE_EXCEPTIONS", "MVR__IS_DEBUGGER_PRESENT",
-                                 "MVR_RUN_FLAWED_PENTIUM", "MVR_DISABLE_STACK_TRACE", "MVR_ENABLE_VERBOSE_STACK_TRACE",
-                                 "MVR_FULL_SRC_FILE_SPEC", "MVR_GENERATE_DEBUG_EXCEPTION",
-                                 "MVR_DISABLE_DIAGNOSTIC_DISPLAY", "MVR_DIAGNOSTIC_LOG_FILE", "q88_dump_flag",
-                                 "tolvane_dump_flag"})
+        for (const char* name :
+             {"MVR_NOERROR_DIALOGS", "MVR_IGNORE_EXCEPTIONS", "MVR__IS_DEBUGGER_PRESENT", "MVR_RUN_FLAWED_PENTIUM",
+              "MVR_DISABLE_STACK_TRACE", "MVR_ENABLE_VERBOSE_STACK_TRACE", "MVR_FULL_SRC_FILE_SPEC",
+              "MVR_GENERATE_DEBUG_EXCEPTION", "MVR_DISABLE_DIAGNOSTIC_DISPLAY", "MVR_DIAGNOSTIC_LOG_FILE",
+              "q88_dump_flag", "tolvane_dump_flag"})
             unsetenv(name);
         for (const auto& [k, v] : env) setenv(k.c_str(), v.c_str(), 1);
         struct rlimit no_core = {0, 0};
@@ -289,14 +289,23 @@ TEST(DiagEndings, IssuingAndDelivery) {
         {{"issue", "", "0x40000196"}, 0, "mvrtl: warning (406): free text\n", "returned\n", true},
         {{"issue", "", "0x194"}, 0, "mvrtl (404): free text\n", "returned\n", true},
         {{"issue", "", "0x80000193"}, 0, "mvrtl: error (403): free text\n", "returned\n", false},
-        {{"issue", "", "0xC0001234"}, 0x34, "mvrtl: severe (4660): Message not found\n",
-         "units closed\nprogram ended " + std::to_string(static_cast<int>(0xC0001234)) + "\n", true},
-        {{"issue", "box", "0x40000192"}, 0, "",
-         "box [Quellant run-time error ] 0x2010: mvrtl: warning (402): free text\nreturned\n", false},
+        {{"issue", "", "0xC0001234"},
+         0x34,
+         "mvrtl: severe (4660): Message not found\n",
+         "units closed\nprogram ended " + std::to_string(static_cast<int>(0xC0001234)) + "\n",
+         true},
+        {{"issue", "box", "0x40000192"},
+         0,
+         "",
+         "box [Quellant run-time error ] 0x2010: mvrtl: warning (402): free text\nreturned\n",
+         false},
         {{"issue", "nobox", "0x40000192"}, 0, "mvrtl: warning (402): free text\n", "returned\n", false},
         // Without the 16 KiB buffer: the line in a block of its own, no traceback.
-        {{"issue", "nomem1", "0xC0000029"}, 0x29, "mvrtl: severe (41): insufficient virtual memory\r\n",
-         "units closed\nprogram ended " + std::to_string(static_cast<int>(0xC0000029)) + "\n", false},
+        {{"issue", "nomem1", "0xC0000029"},
+         0x29,
+         "mvrtl: severe (41): insufficient virtual memory\r\n",
+         "units closed\nprogram ended " + std::to_string(static_cast<int>(0xC0000029)) + "\n",
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[1] + " " + c.args[2]);
@@ -351,7 +360,9 @@ TEST(DiagEndings, ProcessorCheck) {
         Outcome o = run_probe({"flaw"}, env);
         EXPECT_EQ(o.exit_status, c.status) << (c.flawed_switch ? c.flawed_switch : "unset");
         if (c.status == 201) {
-            EXPECT_EQ(o.err.rfind("mvrtl: severe (201): Intel Pentium fdiv flaw detected, please update the processor\r\n", 0), 0u);
+            EXPECT_EQ(o.err.rfind(
+                          "mvrtl: severe (201): Intel Pentium fdiv flaw detected, please update the processor\r\n", 0),
+                      0u);
         } else {
             EXPECT_EQ(o.out, "no flaw\n");  // and the real check passes on this processor
         }

@@ -28,7 +28,8 @@ struct Bytes {
     }
     Bytes& name(const std::string& s) { return le(static_cast<uint32_t>(s.size()), 2).text(s); }
     Bytes& routine(const std::string& n, uint32_t start, bool long_form = false) {
-        if (long_form) return u8(kTraceLongRoutine).u8(0).le(0, 4).le(static_cast<uint32_t>(n.size()), 2).le(start, 4).text(n);
+        if (long_form)
+            return u8(kTraceLongRoutine).u8(0).le(0, 4).le(static_cast<uint32_t>(n.size()), 2).le(start, 4).text(n);
         return u8(kTraceRoutine).u8(0).le(static_cast<uint32_t>(n.size()), 2).le(start, 4).text(n);
     }
     // A unit record around `body` (file names and entries).
@@ -52,24 +53,24 @@ struct Variant {
 std::vector<uint8_t> sample_table(const Variant& v) {
     Bytes first;
     first.name("/src/a.cpp").name("/src/inc/b.h");
-    first.u8(kTraceLine8).u8(10);                                // line 10
-    first.routine("alpha", 0x1000);                              // address 0x1000
-    first.u8(0x83);                                              // line 11, address 0x1004
-    first.u8(0xC7).u8(0xFD);                                     // line 8, address 0x100C
-    first.u8(kTraceFile).le(1, 4);                               // b.h
-    first.u8(kTraceLine16).le(300, 2);                           // line 308
-    first.u8(kTraceAddr8).u8(0x0F);                              // address 0x101C
-    first.routine("beta", 0x1040, v.long_routine);               // address 0x1040
-    first.u8(kTraceLine32).le(static_cast<uint32_t>(-300), 4);   // line 8
-    first.u8(kTraceAddr16).le(0xFF, 2);                          // address 0x1140
+    first.u8(kTraceLine8).u8(10);                               // line 10
+    first.routine("alpha", 0x1000);                             // address 0x1000
+    first.u8(0x83);                                             // line 11, address 0x1004
+    first.u8(0xC7).u8(0xFD);                                    // line 8, address 0x100C
+    first.u8(kTraceFile).le(1, 4);                              // b.h
+    first.u8(kTraceLine16).le(300, 2);                          // line 308
+    first.u8(kTraceAddr8).u8(0x0F);                             // address 0x101C
+    first.routine("beta", 0x1040, v.long_routine);              // address 0x1040
+    first.u8(kTraceLine32).le(static_cast<uint32_t>(-300), 4);  // line 8
+    first.u8(kTraceAddr16).le(0xFF, 2);                         // address 0x1140
     Bytes second;
     second.name("/src/c.cpp");
     second.u8(kTraceLine8).u8(5);
     second.routine("gamma", 0x2000);
-    second.u8(kTraceAddr32).le(0x7FF, 4);                        // address 0x2800
-    second.u8(0x80);                                             // line 6, address 0x2801
-    second.u8(kTraceLine8).u8(0xFE);                             // line 4
-    second.u8(kTraceAddr32b).le(0x7FE, 4);                       // address 0x3000
+    second.u8(kTraceAddr32).le(0x7FF, 4);   // address 0x2800
+    second.u8(0x80);                        // line 6, address 0x2801
+    second.u8(kTraceLine8).u8(0xFE);        // line 4
+    second.u8(kTraceAddr32b).le(0x7FE, 4);  // address 0x3000
     Bytes table;
     if (v.leading_fillers) table.u8(kTraceFiller).u8(kTraceSkip8).le(0xFFFFFFFF, 4).le(0xFFFFFFFF, 4).u8(0);
     table.unit(2, 0x1000, 0x100, first, v.swapped);
@@ -86,7 +87,7 @@ TEST(DiagTraceTable, HandMadeTables) {
         int line;
     };
     const Expect expected[] = {
-        {0x0FFF, "Unknown", "", 0},   // before every unit
+        {0x0FFF, "Unknown", "", 0},  // before every unit
         {0x1000, "alpha", "/src/a.cpp", 10},
         {0x1001, "alpha", "/src/a.cpp", 11},
         {0x1004, "alpha", "/src/a.cpp", 11},
@@ -94,17 +95,17 @@ TEST(DiagTraceTable, HandMadeTables) {
         {0x100C, "alpha", "/src/a.cpp", 8},
         {0x100D, "alpha", "/src/inc/b.h", 308},
         {0x101C, "alpha", "/src/inc/b.h", 308},
-        {0x101D, "Unknown", "", 0},   // between routines: beta starts beyond it
+        {0x101D, "Unknown", "", 0},  // between routines: beta starts beyond it
         {0x1040, "beta", "/src/inc/b.h", 308},
         {0x1041, "beta", "/src/inc/b.h", 8},
         {0x10FF, "beta", "/src/inc/b.h", 8},
-        {0x1100, "Unknown", "", 0},   // past the unit's size
+        {0x1100, "Unknown", "", 0},  // past the unit's size
         {0x2000, "gamma", "/src/c.cpp", 5},
         {0x27FF, "gamma", "/src/c.cpp", 5},
         {0x2801, "gamma", "/src/c.cpp", 6},
         {0x2802, "gamma", "/src/c.cpp", 4},
         {0x3000, "gamma", "/src/c.cpp", 4},
-        {0x3001, "Unknown", "", 0},   // entries run out inside the unit
+        {0x3001, "Unknown", "", 0},  // entries run out inside the unit
     };
     const Variant variants[] = {
         {"plain", false, false, false},
@@ -160,12 +161,20 @@ TEST(DiagTraceTable, WrittenTablesDecodeToTheirRows) {
     using rv::trace::Routine;
     std::vector<Routine> routines = {
         // one-byte first row, a long step, a large line jump back and forth
-        {"first", 0x1000, 0x1400,
-         {{0x1000, "/p/a.cpp", 20}, {0x1001, "/p/a.cpp", 21}, {0x1003, "/p/a.cpp", 40000},
-          {0x1150, "/p/a.cpp", 7}, {0x1151, "/p/h.h", 7}, {0x1200, "/p/a.cpp", 22}}},
+        {"first",
+         0x1000,
+         0x1400,
+         {{0x1000, "/p/a.cpp", 20},
+          {0x1001, "/p/a.cpp", 21},
+          {0x1003, "/p/a.cpp", 40000},
+          {0x1150, "/p/a.cpp", 7},
+          {0x1151, "/p/h.h", 7},
+          {0x1200, "/p/a.cpp", 22}}},
         {"no_lines", 0x1400, 0x1410, {}},
         // rows before the start and a repeated place are tolerated
-        {"second(int)", 0x1420, 0x11500,
+        {"second(int)",
+         0x1420,
+         0x11500,
          {{0x1420, "/p/h.h", 3}, {0x1420, "/p/h.h", 4}, {0x1430, "/p/h.h", 4}, {0x1500, "/p/a.cpp", 90}}},
         {"third", 0x11500, 0x11501, {{0x11500, "/p/a.cpp", 1}}},
     };

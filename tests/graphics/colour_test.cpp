@@ -16,11 +16,9 @@ TEST_F(SurfaceTest, SetColourClampsIntoTheWindowPalette) {
     init(640, 480, 16);
     // Each case starts from colour 15.
     const SetColourCase cases[] = {
-        {16, 15, 15, 3},   // too large: last entry
-        {300, 15, 15, 3},
-        {-5, 15, 0, 3},    // negative: entry 0
-        {7, 15, 7, 0},
-        {0, 15, 0, 0},
+        {16, 15, 15, 3},                   // too large: last entry
+        {300, 15, 15, 3}, {-5, 15, 0, 3},  // negative: entry 0
+        {7, 15, 7, 0},    {0, 15, 0, 0},
     };
     for (const SetColourCase& c : cases) {
         SCOPED_TRACE(c.request);
@@ -183,8 +181,8 @@ TEST_F(SurfaceTest, RemapOneEntry) {
         {true, 12, 0x000102, 0x3F203F, 0x000408},
         {true, 14, 0xFFFFFF, 0x003F3F, 0xFCFCFC},  // only 6 bits per component count
         {false, 255, 0x010203, 0x404040, 0x010203},
-        {false, 256, 0x111111, -1, 0},             // beyond the palette
-        {false, -1, 0x111111, -1, 0},              // 65535 as a 16-bit index
+        {false, 256, 0x111111, -1, 0},                     // beyond the palette
+        {false, -1, 0x111111, -1, 0},                      // 65535 as a 16-bit index
         {false, 65536 + 7, 0x0A0B0C, 0xC0C0C0, 0x0A0B0C},  // index taken as 16 bits: 7
     };
     for (const RemapOneCase& c : cases) {

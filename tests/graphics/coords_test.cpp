@@ -48,11 +48,11 @@ TEST_F(SurfaceTest, ClipRectangleIsSwappedClampedOrRefused) {
     const std::vector<int> before{10, 10, 20, 20};
     const ClipCase cases[] = {
         {30, 40, 50, 60, 1, 0, {30, 40, 50, 60}},
-        {50, 60, 30, 40, 1, 3, {30, 40, 50, 60}},     // reversed
-        {-5, 0, 700, 479, 1, 3, {0, 0, 639, 479}},    // clamped into the surface
-        {5, 5, 5, 100, 0, -1, before},                // no width
-        {0, 7, 100, 7, 0, -1, before},                // no height
-        {-9, 0, -1, 10, 0, -1, before},               // both clamp onto x = 0
+        {50, 60, 30, 40, 1, 3, {30, 40, 50, 60}},   // reversed
+        {-5, 0, 700, 479, 1, 3, {0, 0, 639, 479}},  // clamped into the surface
+        {5, 5, 5, 100, 0, -1, before},              // no width
+        {0, 7, 100, 7, 0, -1, before},              // no height
+        {-9, 0, -1, 10, 0, -1, before},             // both clamp onto x = 0
         {700, 0, 900, 10, 0, -1, before},
     };
     for (const ClipCase& c : cases) {

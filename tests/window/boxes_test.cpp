@@ -75,7 +75,10 @@ TEST(BoxSpec, FlagsRead) {
         {0x223, {plat::kIdYes, plat::kIdNo, plat::kIdCancel}, plat::BoxIcon::Question, 2, plat::BoxModality::Owner},
         {0x302, {plat::kIdAbort, plat::kIdRetry, plat::kIdIgnore}, plat::BoxIcon::None, 2, plat::BoxModality::Owner},
         {0x5, {plat::kIdRetry, plat::kIdCancel}, plat::BoxIcon::None, 0, plat::BoxModality::Owner},
-        {0x6, {plat::kIdCancel, plat::kIdTryAgain, plat::kIdContinue}, plat::BoxIcon::None, 0,
+        {0x6,
+         {plat::kIdCancel, plat::kIdTryAgain, plat::kIdContinue},
+         plat::BoxIcon::None,
+         0,
          plat::BoxModality::Owner},
     };
     for (const Case& c : cases) {
@@ -158,8 +161,8 @@ TEST(ProgramTitle, FromTheProgramFile) {
     struct Case {
         const char* path;
         const char* title;
-    } cases[] = {{"/usr/bin/curso", "curso"}, {"/a/b/prog.exe", "prog"}, {"rel/x.y.z", "x.y"},
-                 {"", "Ravendel"},          {"/a/b/", "Ravendel"},   {"/a/.hidden", ".hidden"}};
+    } cases[] = {{"/usr/bin/curso", "curso"}, {"/a/b/prog.exe", "prog"}, {"rel/x.y.z", "x.y"}, {"", "Ravendel"},
+                 {"/a/b/", "Ravendel"},       {"/a/.hidden", ".hidden"}};
     for (const Case& c : cases) EXPECT_EQ(rv::title_from_path(c.path), c.title) << c.path;
 }
 
@@ -170,8 +173,8 @@ TEST(TextBoundary, EveryByteSurvivesTheRoundTrip) {
     EXPECT_EQ(plat::to_utf8("Sum\xE1rio"), "Sum\xC3\xA1rio");
     EXPECT_EQ(plat::to_utf8("\x80"), "\xE2\x82\xAC");
     EXPECT_EQ(plat::from_utf8("\xE2\x82\xAC \xC3\xA7"), "\x80 \xE7");
-    EXPECT_EQ(plat::from_utf8("\xE4\xB8\xAD"), "?");   // no such character in the code page
-    EXPECT_EQ(plat::from_utf8("\xC3"), "?");           // cut short
+    EXPECT_EQ(plat::from_utf8("\xE4\xB8\xAD"), "?");  // no such character in the code page
+    EXPECT_EQ(plat::from_utf8("\xC3"), "?");          // cut short
 }
 
 }  // namespace

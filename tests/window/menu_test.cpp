@@ -131,9 +131,8 @@ TEST(MenuFlags, CheckAndEnableBits) {
         int flags;
         bool checked, grayed, disabled;
     } cases[] = {
-        {16, true, false, false}, {1, true, true, false},  {32, false, true, false},
-        {4, false, false, false}, {2, false, false, true}, {16 | 4, true, false, false},
-        {3, true, true, true},    {32 | 4, false, false, false},
+        {16, true, false, false}, {1, true, true, false},       {32, false, true, false}, {4, false, false, false},
+        {2, false, false, true},  {16 | 4, true, false, false}, {3, true, true, true},    {32 | 4, false, false, false},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(menu_set_flags(m, 1, c.flags), 1);

@@ -20,8 +20,8 @@ struct Outcome {
 };
 
 Outcome run(const std::string& scenario, const std::string& answers) {
-    std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 RV_BOX_ANSWERS='" + answers + "' timeout 30 " SCENARIO_HOST " " +
-                      scenario + " 2>/dev/null";
+    std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 RV_BOX_ANSWERS='" + answers +
+                      "' timeout 30 " SCENARIO_HOST " " + scenario + " 2>/dev/null";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -71,24 +71,37 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"exit_program_thread", "", 0, {"Program Terminated with exit code 5\\nExit Window?"}, {}},
         // From a callback on the message thread the process ends with the code.
         // The bad menu_click before it raises error 8 and goes on.
-        Case{"exit_from_callback", "", 7,
-             {"BOX 2010|Ravendel Error|\\nfile \"rvgmenu\", line", "Program Terminated with exit code 7"}, {}},
-        Case{"mode_close", "", 0, {}, {"BOX"}},
-        Case{"mode_keep", "", 0, {"STATE Finished"}, {"BOX"}},
+        Case{"exit_from_callback",
+             "",
+             7,
+             {"BOX 2010|Ravendel Error|\\nfile \"rvgmenu\", line", "Program Terminated with exit code 7"},
+             {}},
+        Case{"mode_close", "", 0, {}, {"BOX"}}, Case{"mode_keep", "", 0, {"STATE Finished"}, {"BOX"}},
         // A fatal report: its box, then status -1 (seen as 255).
-        Case{"fatal", "", 255,
-             {"BOX 2010|Ravendel Fatal Error|Internal Error - unexpected error, file \"rvtest\", line 42"}, {}},
+        Case{"fatal",
+             "",
+             255,
+             {"BOX 2010|Ravendel Fatal Error|Internal Error - unexpected error, file \"rvtest\", line 42"},
+             {}},
         // A warning box that cannot be shown ends the process without a second box.
-        Case{"warning_fails", "0", 255, {"BOX 2030|Ravendel Warning|Possible internal inconsistency\\nfile \"rvtest\", line 7"},
+        Case{"warning_fails",
+             "0",
+             255,
+             {"BOX 2030|Ravendel Warning|Possible internal inconsistency\\nfile \"rvtest\", line 7"},
              {"Fatal", "NOT REACHED"}},
         // A failing menu hook is reported and start-up goes on.
-        Case{"hook_fails", "", 0,
+        Case{"hook_fails",
+             "",
+             0,
              {"BOX 2010|Ravendel Error|INITIALMENU failedINITIALSETTINGS failed\\nfile \"rvkinit\", line", kQuestion0},
              {}},
         // A fault on the program thread: the run-time's report in a box, then
         // its code as status (0xC000009D, seen as 157).
-        Case{"fault", "", 157,
-             {"BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation"}, {}},
+        Case{"fault",
+             "",
+             157,
+             {"BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation"},
+             {}},
         // Sizing the frame inside the hook only records the start-up placement.
         Case{"hook_placement", "", 0, {"SETSIZE -1", "GETSIZE 4 30 40 300 500", "FRAME 30 40 500 300"}, {"BOX"}},
         // The program's bar stands on the frame once a child window is active.
@@ -130,12 +143,14 @@ TEST_P(LoggedEnding, StatusAndLogWithoutBox) {
     std::string log = dir + "rv_ending_" + e.name + ".log";
     std::string out = dir + "rv_ending_" + e.name + ".out";
     std::remove(log.c_str());
-    std::string env = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 "
-                      "MVR_DISABLE_DIAGNOSTIC_DISPLAY=y MVR_DIAGNOSTIC_LOG_FILE=" + log + " ";
+    std::string env =
+        "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 "
+        "MVR_DISABLE_DIAGNOSTIC_DISPLAY=y MVR_DIAGNOSTIC_LOG_FILE=" +
+        log + " ";
     std::string script = env + SCENARIO_HOST " " + e.scenario + " >" + out + " 2>/dev/null & p=$!; ";
     if (*e.signal)
-        script += "for i in $(seq 300); do grep -q READY " + out + " && break; sleep 0.05; done; kill -" +
-                  e.signal + " $p; ";
+        script +=
+            "for i in $(seq 300); do grep -q READY " + out + " && break; sleep 0.05; done; kill -" + e.signal + " $p; ";
     script += "wait $p";
     std::string cmd = "timeout 60 sh -c '" + script + "'";
     int st = std::system(cmd.c_str());
@@ -148,12 +163,12 @@ TEST_P(LoggedEnding, StatusAndLogWithoutBox) {
 
 INSTANTIATE_TEST_SUITE_P(
     Runtime, LoggedEnding,
-    ::testing::Values(
-        Ending{"interrupt", "idle", "INT", 0, "mvrtl: error (200): program aborting due to control-C event"},
-        Ending{"quit", "idle", "QUIT", 1, "program aborting due to control-BREAK event"},
-        Ending{"hangup", "idle", "HUP", 2, "program aborting due to window-CLOSE event"},
-        Ending{"terminate", "idle", "TERM", 2, "program aborting due to window-CLOSE event"},
-        Ending{"fault", "fault", "", 157, "mvrtl: severe (157): Program Exception - access violation"}),
+    ::testing::Values(Ending{"interrupt", "idle", "INT", 0,
+                             "mvrtl: error (200): program aborting due to control-C event"},
+                      Ending{"quit", "idle", "QUIT", 1, "program aborting due to control-BREAK event"},
+                      Ending{"hangup", "idle", "HUP", 2, "program aborting due to window-CLOSE event"},
+                      Ending{"terminate", "idle", "TERM", 2, "program aborting due to window-CLOSE event"},
+                      Ending{"fault", "fault", "", 157, "mvrtl: severe (157): Program Exception - access violation"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
 }  // namespace

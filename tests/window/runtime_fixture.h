@@ -8,9 +8,9 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
-#include <thread>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/platform/platform.h"

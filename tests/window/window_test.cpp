@@ -114,7 +114,8 @@ TEST(WindowConfigTest, ModeAndTitle) {
     EXPECT_STREQ(got.title, "Titled");
     int32_t unit = 0;
     std::string caption;
-    on_ui([&] { caption = rv::plat::child_caption(reinterpret_cast<rv::plat::WindowHandle>(window_get_handle(unit))); });
+    on_ui(
+        [&] { caption = rv::plat::child_caption(reinterpret_cast<rv::plat::WindowHandle>(window_get_handle(unit))); });
     EXPECT_EQ(caption, "Titled");
     c = all_default();
     c.mode = 127;
@@ -227,7 +228,10 @@ TEST(ChildWindows, KeepCloseAndDestroy) {
     EXPECT_TRUE(closable);
     EXPECT_EQ(window_focus(20), -1);
     // The user closes it now; its slot is free again.
-    on_ui([&] { EXPECT_TRUE(ws->close_requested()); rv::plat::child_destroy(ws->handle); });
+    on_ui([&] {
+        EXPECT_TRUE(ws->close_requested());
+        rv::plat::child_destroy(ws->handle);
+    });
     EXPECT_EQ(rv::window_by_number(n), nullptr);
 
     int m = unit_open_window(21, "Gone");
