@@ -95,4 +95,24 @@ TEST(Drawing, MinimisedWindowShowsDrawingWhenRestored) {
     rv::choose_window(1024);
 }
 
+TEST(Drawing, DisplayModesResizeTheWindow) {
+    int n = unit_open_window(43, "Modes");
+    ASSERT_GE(n, 0);
+    struct Case {
+        int16_t mode;
+        int rows, width, height;
+    } cases[] = {{18, 480 / 16, 640, 480}, {13, 200 / 16, 320, 200}, {3, 30, 80 * 8, 30 * 16}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(gfx_set_display_mode(c.mode), c.rows) << c.mode;
+        WindowConfig got{};
+        ASSERT_EQ(window_get_config(got), 1);
+        EXPECT_EQ(got.surface_width, c.width) << c.mode;
+        EXPECT_EQ(got.surface_height, c.height) << c.mode;
+    }
+    EXPECT_EQ(gfx_set_display_mode(99), 0);
+    EXPECT_EQ(gfx_get_result(), -4);
+    unit_close(43, 0);
+    rv::choose_window(1024);
+}
+
 }  // namespace
