@@ -20,6 +20,26 @@ WindowConfig sized(int16_t w, int16_t h) {
     return c;
 }
 
+// Each test draws into a window of its own, on unit 40.
+class Drawing : public ::testing::Test {
+protected:
+    static constexpr int32_t kUnit = 40;
+
+    // Opens the window; with a size, configures its surface too.
+    void open(const char* title, int16_t width = 0, int16_t height = 0) {
+        number = unit_open_window(kUnit, title);
+        ASSERT_GE(number, 0);
+        if (width == 0) return;
+        WindowConfig c = sized(width, height);
+        ASSERT_EQ(window_set_config(c), 1);
+    }
+    void TearDown() override {
+        unit_close(kUnit, 0);
+        rv::choose_window(1024);
+    }
+    int number = -1;
+};
+
 rv::plat::Snapshot shown(int number) {
     settle();
     rv::plat::Snapshot shot;
@@ -27,15 +47,12 @@ rv::plat::Snapshot shown(int number) {
     return shot;
 }
 
-TEST(Drawing, RectanglesAndPixelsShowInTheWindow) {
-    int n = unit_open_window(40, "Drawing");
-    ASSERT_GE(n, 0);
-    WindowConfig c = sized(320, 200);
-    ASSERT_EQ(window_set_config(c), 1);
+TEST_F(Drawing, RectanglesAndPixelsShowInTheWindow) {
+    open("Drawing", 320, 200);
     SizeRecord frame{4, 0, 0, 600, 800};
     window_set_size(kFrameUnit, frame);
     SizeRecord whole{4, 0, 0, 200 / 16, 320 / 8};
-    ASSERT_EQ(window_set_size(40, whole), 0);
+    ASSERT_EQ(window_set_size(kUnit, whole), 0);
 
     gfx_set_color_rgb(0x0000FF);  // red
     ASSERT_NE(gfx_rectangle(3, 10, 20, 59, 39), 0);
@@ -43,7 +60,7 @@ TEST(Drawing, RectanglesAndPixelsShowInTheWindow) {
     gfx_rectangle(2, 100, 100, 119, 119);
     gfx_set_pixel_rgb(200, 150, 0xFF0000);  // blue
 
-    rv::plat::Snapshot shot = shown(n);
+    rv::plat::Snapshot shot = shown(number);
     ASSERT_GE(shot.width, 210);
     ASSERT_GE(shot.height, 160);
     EXPECT_EQ(shot.at(10, 20), 0xFF0000u);  // shown as 0xRRGGBB
@@ -52,52 +69,39 @@ TEST(Drawing, RectanglesAndPixelsShowInTheWindow) {
     EXPECT_EQ(shot.at(100, 100), 0xFFFF00u);
     EXPECT_EQ(shot.at(110, 110), 0x000000u);  // outline only
     EXPECT_EQ(shot.at(200, 150), 0x0000FFu);
-    unit_close(40, 0);
-    rv::choose_window(1024);
 }
 
-TEST(Drawing, ScrolledViewShowsTheSurfaceOffset) {
-    int n = unit_open_window(41, "Scrolled");
-    ASSERT_GE(n, 0);
-    WindowConfig c = sized(1000, 800);
-    ASSERT_EQ(window_set_config(c), 1);
+TEST_F(Drawing, ScrolledViewShowsTheSurfaceOffset) {
+    open("Scrolled", 1000, 800);
     gfx_set_color_rgb(0x00FF00);
     gfx_rectangle(3, 300, 200, 309, 209);
-    rv::WindowState* ws = rv::window_by_number(n);
+    rv::WindowState* ws = rv::window_by_number(number);
     on_ui([&] { rv::plat::child_set_scroll(ws->handle, 1000, 800, 295, 198); });
-    rv::plat::Snapshot shot = shown(n);
+    rv::plat::Snapshot shot = shown(number);
     ASSERT_GT(shot.width, 20);
     EXPECT_EQ(shot.at(5, 2), 0x00FF00u);
     EXPECT_EQ(shot.at(4, 2), 0x000000u);
     EXPECT_EQ(shot.at(14, 11), 0x00FF00u);
-    unit_close(41, 0);
-    rv::choose_window(1024);
 }
 
-TEST(Drawing, MinimisedWindowShowsDrawingWhenRestored) {
-    int n = unit_open_window(42, "Minimised");
-    ASSERT_GE(n, 0);
-    WindowConfig c = sized(320, 200);
-    ASSERT_EQ(window_set_config(c), 1);
+TEST_F(Drawing, MinimisedWindowShowsDrawingWhenRestored) {
+    open("Minimised", 320, 200);
     SizeRecord min{1, 0, 0, 0, 0};
-    ASSERT_EQ(window_set_size(42, min), 0);
+    ASSERT_EQ(window_set_size(kUnit, min), 0);
     settle();
     gfx_set_color_rgb(0xFFFFFF);
     EXPECT_NE(gfx_rectangle(3, 0, 0, 9, 9), 0);
     EXPECT_EQ(gfx_get_result(), 0);
     SizeRecord normal{3, 0, 0, 0, 0};
-    ASSERT_EQ(window_set_size(42, normal), 0);
-    rv::plat::Snapshot shot = shown(n);
+    ASSERT_EQ(window_set_size(kUnit, normal), 0);
+    rv::plat::Snapshot shot = shown(number);
     ASSERT_GT(shot.width, 10);
     EXPECT_EQ(shot.at(0, 0), 0xFFFFFFu);
     EXPECT_EQ(shot.at(9, 9), 0xFFFFFFu);
-    unit_close(42, 0);
-    rv::choose_window(1024);
 }
 
-TEST(Drawing, DisplayModesResizeTheWindow) {
-    int n = unit_open_window(43, "Modes");
-    ASSERT_GE(n, 0);
+TEST_F(Drawing, DisplayModesResizeTheWindow) {
+    open("Modes");
     struct Case {
         int16_t mode;
         int rows, width, height;
@@ -111,8 +115,6 @@ TEST(Drawing, DisplayModesResizeTheWindow) {
     }
     EXPECT_EQ(gfx_set_display_mode(99), 0);
     EXPECT_EQ(gfx_get_result(), -4);
-    unit_close(43, 0);
-    rv::choose_window(1024);
 }
 
 }  // namespace
