@@ -36,7 +36,7 @@ int initial_settings() {
 
 void main_program() {
     about_set_text("Hello example\nA program built on the Ravendel runtime.");
-    // A 480 x 300 drawing surface in the default window.
+    // A 480 x 300 drawing surface in the program's first window.
     WindowConfig config{};
     config.surface_width = 480;
     config.surface_height = 300;

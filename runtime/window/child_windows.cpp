@@ -38,7 +38,7 @@ int open_child_window(const std::string& title) {
         g.window_table[static_cast<size_t>(slot)] = ws;
     }
     ws->number = kFirstWindow + slot;
-    ws->title = title.empty() ? "Graphic" + std::to_string(slot + 1) : title;
+    ws->title = title.empty() ? g.child_caption + std::to_string(slot + 1) : title;
     ws->caption = ws->title;
     ws->cell_w = g.cell_w;
     ws->cell_h = g.cell_h;

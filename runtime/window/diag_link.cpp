@@ -1,4 +1,4 @@
-// Connects the window runtime with the language run-time's diagnostics.
+// Connects the window runtime with the run-time diagnostics.
 #include "runtime/window/diag_link.h"
 
 #include "runtime/diag/diag.h"

@@ -1,4 +1,4 @@
-// The language run-time's start and exit as the window runtime calls them.
+// The run-time library's start and exit as the window runtime calls them.
 #pragma once
 
 namespace rv {

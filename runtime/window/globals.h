@@ -69,7 +69,8 @@ struct RuntimeGlobals {
     std::string exit_text_head = "Program Terminated with exit code ";
     std::string exit_text_tail = "\nExit Window?";
     std::string text_running = "Running", text_paused = "Paused", text_finished = "Finished";
-    std::string status_message;  // right field of the status bar
+    std::string status_message;             // right field of the status bar
+    std::string child_caption = "Graphic";  // followed by the slot number plus 1
 
     std::vector<void (*)()> cleanup_list;  // at most 32
 
@@ -103,7 +104,7 @@ std::string title_from_path(const std::string& path);
 // Where the help file is, looked up afresh.
 std::string locate_help_file();
 
-// The language run-time's hooks into the window runtime are installed here.
+// The run-time diagnostics' hooks into the window runtime are installed here.
 void install_diag_hooks();
 
 }  // namespace rv

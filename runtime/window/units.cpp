@@ -1,5 +1,5 @@
-// The language's units as far as windows are concerned: which unit shows in
-// which window.
+// Units are the numbered output channels of a program. This table says
+// which unit shows in which child window.
 #include "runtime/window/units.h"
 
 #include <map>
@@ -12,7 +12,9 @@
 namespace rv {
 namespace {
 
-enum class UnitKind { Default, Console, Window };
+// Preset: units 0, 5 and 6, following the last chosen window until a
+// program attaches them elsewhere.
+enum class UnitKind { Preset, Window };
 struct Unit {
     UnitKind kind;
     int window;
@@ -42,7 +44,7 @@ int unit_to_window(int32_t unit) {
     auto it = units().find(unit);
     if (it == units().end()) {
         if (!preconnected(unit)) return -1;
-        it = units().emplace(unit, Unit{UnitKind::Default, -1}).first;
+        it = units().emplace(unit, Unit{UnitKind::Preset, -1}).first;
     }
     if (it->second.kind == UnitKind::Window) return it->second.window;
     lock.unlock();

@@ -2,6 +2,6 @@
 #pragma once
 
 namespace rv {
-// Forgets every open unit (the language run-time's exit).
+// Forgets every open unit (the run-time library's exit).
 void close_all_units();
 }  // namespace rv

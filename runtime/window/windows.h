@@ -30,7 +30,7 @@ enum WindowStyle : int32_t {
 int32_t window_get_style(intptr_t handle);
 int32_t window_set_style(intptr_t handle, int32_t style);
 
-// The language side's opening of a window unit: attaches `unit` to a new
+// Opening a window unit: attaches `unit` to a new
 // child window (caption `title` when given) and returns its window number,
 // or -1.
 int unit_open_window(int32_t unit, const char* title);

@@ -129,7 +129,7 @@ struct RoundCase {
 };
 
 TEST_F(SurfaceTest, WindowCoordinatesRoundHalfAwayFromZero) {
-    // The default window maps one unit to one pixel.
+    // A fresh surface's window coordinates map one unit to one pixel.
     const RoundCase unit_cases[] = {
         {2.5, -2.5, 3, -3}, {2.49, -2.49, 2, -2}, {0.5, -0.5, 1, -1}, {-0.49, 0.49, 0, 0}, {7, 8, 7, 8},
     };

@@ -21,8 +21,8 @@ int settings() {
 
 void run_tests() {
     ::testing::InitGoogleTest(&g_argc, g_argv);
-    // As a program's first output would: the default window is shown and
-    // active, so that chosen menu items reach it.
+    // Window 1024 is configured, and so shown and active, so that menu
+    // items chosen by the tests reach it.
     WindowConfig config{};
     window_get_config(config);
     int result = RUN_ALL_TESTS();
