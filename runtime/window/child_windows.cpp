@@ -40,8 +40,6 @@ int open_child_window(const std::string& title) {
     ws->number = kFirstWindow + slot;
     ws->title = title.empty() ? g.child_caption + std::to_string(slot + 1) : title;
     ws->caption = ws->title;
-    ws->cell_w = g.cell_w;
-    ws->cell_h = g.cell_h;
     ws->surface = surface_new(*ws);
     on_message([&] {
         if (g.frame) ws->handle = plat::child_create(g.frame, ws->caption, ws);
@@ -108,8 +106,9 @@ void fit_window_to_surface(WindowState& ws) {
     if (!ws.handle || ws.minimised || ws.maximised || !ws.configured) return;
     plat::Rect client = plat::child_client_rect(ws.handle);
     plat::Rect outer = plat::child_outer_rect(ws.handle);
-    int shrink_w = std::max(0, client.w - ws.surface_w);
-    int shrink_h = std::max(0, client.h - ws.surface_h);
+    SurfaceFacts f = surface_facts(ws.surface);
+    int shrink_w = std::max(0, client.w - f.width);
+    int shrink_h = std::max(0, client.h - f.height);
     if (shrink_w == 0 && shrink_h == 0) return;
     outer.w -= shrink_w;
     outer.h -= shrink_h;
@@ -151,27 +150,32 @@ void WindowState::moved(int x, int y) {
 void WindowState::resized(plat::ShowState state, int client_w, int client_h) {
     minimised = state == plat::ShowState::Minimised;
     maximised = state == plat::ShowState::Maximised;
-    if (!minimised) {
-        display_w = client_w;
-        display_h = client_h;
-    }
+    SurfaceFacts f = surface_facts(surface);
     if (configured && !scale_to_fit) {
-        if (maximised && (surface_w < client_w || surface_h < client_h)) {
+        if (maximised && (f.width < client_w || f.height < client_h)) {
             // A maximised window larger than its surface goes back to normal.
             plat::child_show(handle, plat::ShowState::Normal);
             return;
         }
         if (state == plat::ShowState::Normal) fit_window_to_surface(*this);
     }
-    if (handle && !scale_to_fit) plat::child_set_scroll(handle, surface_w, surface_h, scroll_x, scroll_y);
-    plat::child_scroll_pos(handle, &scroll_x, &scroll_y);
-    surface_set_view(surface, display_w, display_h, scroll_x, scroll_y, minimised, scale_to_fit);
+    if (handle && !scale_to_fit) {
+        int x = 0, y = 0;
+        plat::child_scroll_pos(handle, &x, &y);
+        plat::child_set_scroll(handle, f.width, f.height, x, y);
+    }
+    update_view();
 }
 
-void WindowState::scrolled(int x, int y) {
-    scroll_x = x;
-    scroll_y = y;
-    surface_set_view(surface, display_w, display_h, scroll_x, scroll_y, minimised, scale_to_fit);
+void WindowState::scrolled(int, int) { update_view(); }
+
+void WindowState::update_view() {
+    plat::WindowHandle h = handle;
+    if (!h) return;
+    plat::Rect client = plat::child_client_rect(h);
+    int x = 0, y = 0;
+    plat::child_scroll_pos(h, &x, &y);
+    surface_set_view(surface, client.w, client.h, x, y, minimised, scale_to_fit);
 }
 
 void WindowState::command(int id) { child_command(*this, id); }

@@ -58,6 +58,21 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
     return surface_init(*s->ds, width, height, colour_count, cell_w, cell_h, bits_per_pixel);
 }
 
+SurfaceFacts surface_facts(SurfaceLink* s) {
+    DrawState& ds = *s->ds;
+    std::lock_guard<std::recursive_mutex> lock(ds.lock);
+    SurfaceFacts f;
+    f.width = ds.surface_width;
+    f.height = ds.surface_height;
+    f.cell_w = ds.cell_width;
+    f.cell_h = ds.cell_height;
+    f.columns = ds.text_columns;
+    f.rows = ds.text_rows;
+    f.colours = ds.colour_count;
+    f.bits_per_pixel = ds.bits_per_pixel;
+    return f;
+}
+
 void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h) {
     DrawState& ds = *s->ds;
     std::lock_guard<std::recursive_mutex> lock(ds.lock);
@@ -81,14 +96,16 @@ void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, 
                       bool scale_to_fit) {
     DrawState& ds = *s->ds;
     std::lock_guard<std::recursive_mutex> lock(ds.lock);
-    ds.display_width = client_w;
-    ds.display_height = client_h;
+    if (!minimised) {
+        ds.display_width = client_w;
+        ds.display_height = client_h;
+    }
     ds.scroll_x = scroll_x;
     ds.scroll_y = scroll_y;
     ds.minimised = minimised ? 1 : 0;
     ds.size_to_fit = scale_to_fit ? 1 : 0;
-    ds.display_extent_x = client_w;
-    ds.display_extent_y = client_h;
+    ds.display_extent_x = ds.display_width;
+    ds.display_extent_y = ds.display_height;
 }
 
 void set_graphics_result(int code) { gfx::set_result(static_cast<int16_t>(code)); }

@@ -19,9 +19,19 @@ void surface_free(SurfaceLink* s);
 DrawState* surface_state(SurfaceLink* s);
 // Creates or resizes the surface; returns the number of text rows, or -1.
 int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int cell_w, int cell_h, int bits_per_pixel);
+// What the surface is, read under its lock.
+struct SurfaceFacts {
+    int width = 0, height = 0;
+    int cell_w = 8, cell_h = 16;
+    int columns = 0, rows = 0;
+    int colours = 0;
+    int bits_per_pixel = 0;
+};
+SurfaceFacts surface_facts(SurfaceLink* s);
 // Paints the visible part (message thread).
 void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h);
-// Tells the surface how it is displayed.
+// Tells the surface how it is displayed. While minimised the client size of
+// the restored window is kept.
 void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,
                       bool scale_to_fit);
 

@@ -139,15 +139,6 @@ int window_set_config(WindowConfig& rec) {
     // 5. Apply.
     int text_rows = surface_apply(ws->surface, width, height, colours, cell_w, cell_h, m.bits_per_pixel);
     if (text_rows < 0) return 0;
-    ws->surface_w = width;
-    ws->surface_h = height;
-    ws->cell_w = cell_w;
-    ws->cell_h = cell_h;
-    ws->text_columns = columns;
-    ws->text_rows = rows;
-    ws->colour_count = colours;
-    ws->bits_per_pixel = m.bits_per_pixel;
-    ws->font_cell = rec.font_cell;
     std::string title(rec.title, strnlen(rec.title, sizeof rec.title));
     bool first = !ws->configured.exchange(true);
     on_message([&] {
@@ -162,16 +153,9 @@ int window_set_config(WindowConfig& rec) {
             plat::WindowHandle active = plat::mdi_active_child(g.frame);
             if (!active || active == ws->handle) plat::child_activate(ws->handle);
         }
-        plat::Rect client = plat::child_client_rect(ws->handle);
-        ws->display_w = client.w;
-        ws->display_h = client.h;
         fit_window_to_surface(*ws);
         plat::child_set_scroll(ws->handle, width, height, 0, 0);
-        ws->scroll_x = ws->scroll_y = 0;
-        client = plat::child_client_rect(ws->handle);
-        ws->display_w = client.w;
-        ws->display_h = client.h;
-        surface_set_view(ws->surface, ws->display_w, ws->display_h, 0, 0, ws->minimised, ws->scale_to_fit);
+        ws->update_view();
         plat::child_request_repaint(ws->handle);
     });
     return 1;
@@ -180,15 +164,16 @@ int window_set_config(WindowConfig& rec) {
 int window_get_config(WindowConfig& rec) {
     WindowState* ws = current_window(true);
     if (!ws) return 0;
+    SurfaceFacts f = surface_facts(ws->surface);
     std::memset(&rec, 0, sizeof rec);
-    rec.surface_width = static_cast<int16_t>(ws->surface_w);
-    rec.surface_height = static_cast<int16_t>(ws->surface_h);
-    rec.text_columns = static_cast<int16_t>(ws->text_columns);
-    rec.text_rows = static_cast<int16_t>(ws->text_rows);
-    rec.colour_count = static_cast<int16_t>(ws->colour_count);
-    rec.font_cell = (ws->cell_w << 16) | (ws->cell_h & 0xFFFF);
+    rec.surface_width = static_cast<int16_t>(f.width);
+    rec.surface_height = static_cast<int16_t>(f.height);
+    rec.text_columns = static_cast<int16_t>(f.columns);
+    rec.text_rows = static_cast<int16_t>(f.rows);
+    rec.colour_count = static_cast<int16_t>(f.colours);
+    rec.font_cell = (f.cell_w << 16) | (f.cell_h & 0xFFFF);
     std::strncpy(rec.title, ws->title.c_str(), sizeof rec.title - 1);
-    rec.bits_per_pixel = static_cast<int16_t>(ws->bits_per_pixel);
+    rec.bits_per_pixel = static_cast<int16_t>(f.bits_per_pixel);
     rec.mode = ws->follow_output ? 128 : 0;
     return 1;
 }

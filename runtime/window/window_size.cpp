@@ -28,10 +28,11 @@ WindowState* unit_window(int32_t unit) {
 
 void child_max_cells(WindowState& ws, const plat::Metrics& m, int& w, int& h) {
     plat::Rect client = plat::mdi_client_rect(G().frame);
-    double pw = std::min(ws.surface_w, client.w - m.vscroll_w);
-    double ph = std::min(ws.surface_h, client.h - m.hscroll_h);
-    w = static_cast<int>(std::lround(pw / ws.cell_w));
-    h = static_cast<int>(std::lround(ph / ws.cell_h));
+    SurfaceFacts f = surface_facts(ws.surface);
+    double pw = std::min(f.width, client.w - m.vscroll_w);
+    double ph = std::min(f.height, client.h - m.hscroll_h);
+    w = static_cast<int>(std::lround(pw / f.cell_w));
+    h = static_cast<int>(std::lround(ph / f.cell_h));
 }
 
 }  // namespace
@@ -93,7 +94,8 @@ int window_get_size(const int32_t& unit, const int32_t& what, SizeRecord& rec) {
             case plat::ShowState::Normal: {
                 plat::Rect outer = plat::child_outer_rect(ws->handle);
                 plat::Rect client = plat::child_client_rect(ws->handle);
-                put(rec, 4, outer.x / ws->cell_w, outer.y / ws->cell_h, client.h / ws->cell_h, client.w / ws->cell_w);
+                SurfaceFacts f = surface_facts(ws->surface);
+                put(rec, 4, outer.x / f.cell_w, outer.y / f.cell_h, client.h / f.cell_h, client.w / f.cell_w);
                 break;
             }
         }
@@ -152,9 +154,10 @@ int window_set_size(const int32_t& unit, const SizeRecord& rec) {
                 // Borders, caption and scroll bars as this window has them.
                 plat::Rect outer = plat::child_outer_rect(ws->handle);
                 plat::Rect client = plat::child_client_rect(ws->handle);
-                int w = rec.w * ws->cell_w + (outer.w - client.w);
-                int h = rec.h * ws->cell_h + (outer.h - client.h) + 1;
-                plat::child_move_resize_outer(ws->handle, {rec.x * ws->cell_w, rec.y * ws->cell_h, w, h});
+                SurfaceFacts f = surface_facts(ws->surface);
+                int w = rec.w * f.cell_w + (outer.w - client.w);
+                int h = rec.h * f.cell_h + (outer.h - client.h) + 1;
+                plat::child_move_resize_outer(ws->handle, {rec.x * f.cell_w, rec.y * f.cell_h, w, h});
                 break;
             }
         }

@@ -17,16 +17,10 @@ struct WindowState final : plat::ChildEvents {
     std::string caption;
     std::string title;  // caption without the mode prefixes and "-Closed"
 
+    // The drawing surface holds the sizes, the text grid, the colours and
+    // the view (client size, scroll position); see surface_facts().
     SurfaceLink* surface = nullptr;
-    int surface_w = 0, surface_h = 0;
-    int display_w = 0, display_h = 0;  // client area
-    int cell_w = 8, cell_h = 16;
-    int text_columns = 0, text_rows = 0;
-    int colour_count = 0;
-    int bits_per_pixel = 0;
-    int font_cell = -1;
     int pos_x = 0, pos_y = 0;
-    int scroll_x = 0, scroll_y = 0;
     bool follow_output = false;
     std::atomic<bool> minimised{false};
     std::atomic<bool> maximised{false};
@@ -42,6 +36,9 @@ struct WindowState final : plat::ChildEvents {
     void resized(plat::ShowState state, int client_w, int client_h) override;
     void scrolled(int x, int y) override;
     void command(int id) override;
+
+    // Tells the surface how the window shows it now (message thread).
+    void update_view();
 };
 
 // The window of a window number, or nullptr (bad number, empty slot).
