@@ -16,6 +16,15 @@ WindowState* window_by_number(int number) {
     return G().window_table[static_cast<size_t>(number - kFirstWindow)];
 }
 
+WindowState* window_by_handle(plat::WindowHandle handle) {
+    if (!handle) return nullptr;
+    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
+        WindowState* ws = window_by_number(n);
+        if (ws && ws->handle == handle) return ws;
+    }
+    return nullptr;
+}
+
 int open_child_window(const std::string& title) {
     RuntimeGlobals& g = G();
     auto* ws = new WindowState;

@@ -24,15 +24,8 @@ public:
             activate_listed_window(id);
             return;
         }
-        plat::WindowHandle active = g.frame ? plat::mdi_active_child(g.frame) : nullptr;
-        if (!active) return;
-        for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
-            WindowState* ws = window_by_number(n);
-            if (ws && ws->handle == active) {
-                ws->command(id);
-                return;
-            }
-        }
+        WindowState* ws = g.frame ? window_by_handle(plat::mdi_active_child(g.frame)) : nullptr;
+        if (ws) ws->command(id);
     }
 
     bool close_requested() override { return true; }
@@ -57,17 +50,13 @@ public:
         RuntimeGlobals& g = G();
         if (child) {
             if (plat::frame_menu(g.frame) != g.menu_bar) plat::frame_set_menu(g.frame, g.menu_bar);
-            WindowState* ws = nullptr;
-            for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots && !ws; ++n) {
-                WindowState* w = window_by_number(n);
-                if (w && w->handle == child) ws = w;
-            }
+            WindowState* ws = window_by_handle(child);
             check_command(1006, ws && ws->scale_to_fit);
             check_command(1015, g.status_bar_visible);
             plat::frame_draw_menu_bar(g.frame);
         } else {
             check_command(1006, false);
-            plat::frame_set_menu(g.frame, g.idle_bar);
+            set_idle_menus();
         }
     }
 

@@ -35,10 +35,19 @@ bool on_program_thread() { return G().program_thread_id != 0 && plat::current_th
 
 void on_message(const std::function<void()>& fn) { plat::call_on_message_thread(fn); }
 
+const std::string& program_state_text() {
+    RuntimeGlobals& g = G();
+    switch (g.program_state.load()) {
+        case 0: return g.text_running;
+        case 1: return g.text_paused;
+        default: return g.text_finished;
+    }
+}
+
 void status_bar_refresh() {
     auto update = [] {
         RuntimeGlobals& g = G();
-        if (g.frame) plat::status_bar_set_texts(g.frame, g.state_text, g.status_message);
+        if (g.frame) plat::status_bar_set_texts(g.frame, program_state_text(), g.status_message);
     };
     if (on_message_thread())
         update();

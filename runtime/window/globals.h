@@ -41,7 +41,6 @@ struct RuntimeGlobals {
     int startup_show = 0;
     std::atomic<int> exit_mode{1};
     std::atomic<int> program_state{0};
-    std::string state_text;
     bool status_bar_visible = true;
     bool frame_minimised = false;
     bool menus_frozen = true;
@@ -88,8 +87,14 @@ bool on_program_thread();
 // Runs `fn` on the message thread (directly when already there) and waits.
 void on_message(const std::function<void()>& fn);
 
+// The status-bar text of the program state: "Running", "Paused" or "Finished".
+const std::string& program_state_text();
+
 // Repaints the status bar from the program state and message.
 void status_bar_refresh();
+
+// The child window shown through `handle`, or nullptr.
+WindowState* window_by_handle(plat::WindowHandle handle);
 
 // Frame-level entry points used across the runtime.
 void frame_post_close();

@@ -39,15 +39,7 @@ void program_state_set(int state) {
         return;
     }
     g.program_state = state;
-    auto update = [state] {
-        RuntimeGlobals& gg = G();
-        gg.state_text = state == 0 ? gg.text_running : state == 1 ? gg.text_paused : gg.text_finished;
-        if (gg.frame) plat::status_bar_set_texts(gg.frame, gg.state_text, gg.status_message);
-    };
-    if (on_message_thread())
-        update();
-    else
-        plat::post_to_message_thread(update);
+    status_bar_refresh();
 }
 
 int program_state_get() { return G().program_state; }

@@ -26,18 +26,12 @@ int window_focus(const int32_t& unit) {
 int window_get_active_unit(int32_t& unit) {
     plat::WindowHandle active = nullptr;
     on_message([&] { active = G().frame ? plat::mdi_active_child(G().frame) : nullptr; });
-    if (!active) return -1;
-    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
-        WindowState* ws = window_by_number(n);
-        if (ws && ws->handle == active) {
-            if (ws->closed) return -1;
-            int u = window_to_unit(n);
-            if (u < 0) return -1;
-            unit = u;
-            return 0;
-        }
-    }
-    return -1;
+    WindowState* ws = window_by_handle(active);
+    if (!ws || ws->closed) return -1;
+    int u = window_to_unit(ws->number);
+    if (u < 0) return -1;
+    unit = u;
+    return 0;
 }
 
 int window_close(int32_t n, int32_t keep) {
@@ -70,12 +64,7 @@ namespace {
 plat::WindowHandle known_window(intptr_t handle) {
     auto h = reinterpret_cast<plat::WindowHandle>(handle);
     if (!h) return nullptr;
-    if (h == G().frame) return h;
-    for (int n = kFirstWindow; n < kFirstWindow + kWindowSlots; ++n) {
-        WindowState* ws = window_by_number(n);
-        if (ws && ws->handle == h) return h;
-    }
-    return nullptr;
+    return h == G().frame || window_by_handle(h) ? h : nullptr;
 }
 
 }  // namespace

@@ -61,7 +61,7 @@ void exit_from_callback(int32_t&) {
 void leave_later() {
     // Leaves through the Exit command once the window has been looked at.
     rv::plat::post_to_message_thread([] {
-        say(std::string("STATE ") + rv::G().state_text);
+        say(std::string("STATE ") + rv::program_state_text());
         rv::run_predefined_command(1000);
     });
 }
