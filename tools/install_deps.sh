@@ -10,6 +10,7 @@ packages=(
   binutils binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils imagemagick
   fontconfig fonts-wine fonts-dejavu-core
+  shared-mime-info xdg-utils
 )
 
 missing=()
