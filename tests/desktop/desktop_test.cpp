@@ -15,70 +15,24 @@
 #include <string>
 #include <thread>
 
+#include "tests/desktop/fake_desktop.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-fs::path g_root;
+rvtest::FakeDesktop* g_desktop;
 
-void write_file(const fs::path& p, const std::string& text, bool executable = false) {
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << text;
-    if (executable) fs::permissions(p, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
-}
-
-// Lays out the fake desktop; runs before any desktop call reads the
-// environment.
-void make_desktop() {
-    char tmpl[] = "/tmp/rv_desktop_XXXXXX";
-    g_root = mkdtemp(tmpl);
-    fs::path recorder = g_root / "bin/recorder";
-    write_file(recorder,
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (g_root / "open.log").string() +
-                   ".tmp\"\nmv \"" + (g_root / "open.log").string() + ".tmp\" \"" + (g_root / "open.log").string() +
-                   "\"\n",
-               true);
-    write_file(g_root / "bin/xdg-open",
-               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + (g_root / "cmd.log").string() +
-                   ".tmp\"\nmv \"" + (g_root / "cmd.log").string() + ".tmp\" \"" + (g_root / "cmd.log").string() +
-                   "\"\n",
-               true);
-    write_file(g_root / "data/applications/recorder.desktop",
-               "[Desktop Entry]\nType=Application\nName=Recorder\nExec=" + recorder.string() +
-                   " %U\nMimeType=application/vnd.ms-powerpoint;x-scheme-handler/https;x-scheme-handler/mailto;\n");
-    write_file(g_root / "config/mimeapps.list",
-               "[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\n"
-               "x-scheme-handler/https=recorder.desktop\nx-scheme-handler/mailto=recorder.desktop\n");
-    // Only the MIME database of the system: no system application may answer.
-    fs::create_directories(g_root / "sys");
-    fs::create_symlink("/usr/share/mime", g_root / "sys/mime");
-    setenv("XDG_DATA_HOME", (g_root / "data").c_str(), 1);
-    setenv("XDG_DATA_DIRS", (g_root / "sys").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (g_root / "config").c_str(), 1);
-    setenv("XDG_CONFIG_DIRS", (g_root / "sys").c_str(), 1);
-    std::string path = (g_root / "bin").string() + ":/usr/bin:/bin";
-    setenv("PATH", path.c_str(), 1);
-}
-
-// Waits for a recorder's log and returns its lines; empty after 10 s.
-std::string wait_log(const char* name) {
-    fs::path log = g_root / name;
-    for (int i = 0; i < 1000 && !fs::exists(log); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    std::ifstream in(log);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    fs::remove(log);
-    return ss.str();
-}
+void write_file(const fs::path& p, const std::string& text) { rvtest::FakeDesktop::write(p, text); }
+std::string wait_log(const char* name) { return g_desktop->take(name); }
 
 class Desktop : public ::testing::Test {
 protected:
     fs::path course;
     void SetUp() override {
-        course = g_root / ("course_" + std::to_string(counter++));
+        course = g_desktop->root / ("course_" + std::to_string(counter++));
         fs::create_directories(course);
-        fs::remove(g_root / "open.log");
-        fs::remove(g_root / "cmd.log");
+        g_desktop->forget();
     }
     static inline int counter = 0;
 };
@@ -126,7 +80,7 @@ TEST_F(Desktop, ReportsWhatCannotBeOpened) {
         SCOPED_TRACE(c.file ? c.file : "(null)");
         EXPECT_EQ(shell_open(0, c.verb, c.file, c.params, course.c_str(), 1), c.result);
     }
-    EXPECT_FALSE(fs::exists(g_root / "open.log"));
+    EXPECT_FALSE(g_desktop->has("open.log"));
 }
 
 TEST_F(Desktop, OpensAddressesByteForByte) {
@@ -163,9 +117,8 @@ TEST_F(Desktop, CommandLinesThatCannotStart) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    make_desktop();
+    rvtest::FakeDesktop desktop;
+    g_desktop = &desktop;
     ::testing::InitGoogleTest(&argc, argv);
-    int rc = RUN_ALL_TESTS();
-    fs::remove_all(g_root);
-    return rc;
+    return RUN_ALL_TESTS();
 }

@@ -1,0 +1,108 @@
+// Unit Do_While: carries out the request a lesson routine left in SELETOR.
+#include <cstdio>
+
+#include "app/korva.h"
+#include "app/latin1.h"
+#include "runtime/ravendel.h"
+
+using korva::operator""_l1;
+
+namespace {
+
+constexpr int32_t kShownText = 0xD0D0D0;
+constexpr int32_t kBackground = 0x909090;
+constexpr int16_t kFilled = 3;
+constexpr int32_t kShowNormal = 1;
+constexpr int32_t kOpened = 42;
+
+struct Box {
+    int16_t x1, y1, x2, y2;
+};
+
+// One request's feedback: what is shown where, and for how long.
+struct Feedback {
+    const char* found;
+    int32_t found_length;
+    int16_t found_x, found_y;
+    Box found_box;
+    int32_t show, gap, last_show, last_pause;
+};
+
+constexpr auto& kSummaryFound = "Sumário encontrado!"_l1;
+constexpr auto& kLessonFound = "Aula encontrada!"_l1;
+constexpr auto& kSummaryMissing = "Atenção: O sumário não foi encontrado no diretório deste curso!"_l1;
+constexpr auto& kLessonMissing = "Atenção: Esta aula não foi encontrada no diretório deste curso!"_l1;
+constexpr auto& kAttention = "Atenção"_l1;
+constexpr auto& kSummaryShow = "Sumário.pps"_l1;
+static_assert(kSummaryFound.length == 19 && kLessonFound.length == 16);
+
+const Feedback kSummaryFeedback{kSummaryFound.c_str(), 19, 220, 300, {210, 295, 690, 340}, 500, 500, 2500, 1000};
+const Feedback kLessonFeedback{kLessonFound.c_str(), 16, 250, 300, {240, 295, 490, 340}, 1500, 500, 5000, 2000};
+
+constexpr auto& kWait = "Espere...";
+constexpr int16_t kWaitX = 305, kWaitY = 300;
+constexpr Box kWaitBox{270, 295, 450, 340};
+constexpr int kWaitCycles = 6;
+
+void show_text(const char* text, int32_t length, int16_t x, int16_t y, int32_t ms) {
+    gfx_set_color_rgb(kShownText);
+    gfx_move_to(x, y);
+    text_out(text, length);
+    korva::sleep_for(ms);
+}
+
+void erase(const Box& box, int32_t ms) {
+    gfx_set_color_rgb(kBackground);
+    gfx_rectangle(kFilled, box.x1, box.y1, box.x2, box.y2);
+    korva::sleep_for(ms);
+}
+
+void feedback(const Feedback& f) {
+    show_text(f.found, f.found_length, f.found_x, f.found_y, f.show);
+    erase(f.found_box, f.gap);
+    for (int cycle = 1; cycle <= kWaitCycles; ++cycle) {
+        const bool last = cycle == kWaitCycles;
+        show_text(kWait, 9, kWaitX, kWaitY, last ? f.last_show : f.show);
+        erase(kWaitBox, last ? f.last_pause : f.gap);
+    }
+}
+
+void enable_lesson_menus() {
+    menu_set_flags(1, 0, 4);
+    menu_set_flags(2, 0, 4);
+    menu_set_flags(3, 0, 4);
+}
+
+// The summary (-1) or lesson n (1 to 15).
+void open_presentation(int32_t code) {
+    char lesson_file[16];
+    const char* file = kSummaryShow.c_str();
+    if (code > 0) {
+        std::snprintf(lesson_file, sizeof lesson_file, "Aula_%02d.pps", static_cast<int>(code));
+        file = lesson_file;
+    }
+    intptr_t owner = window_get_handle(kFrameUnit);
+    int32_t r = shell_open(owner, "open", file, nullptr, nullptr, kShowNormal);
+    SELETOR = 0;
+    if (r != kOpened)
+        message_box(code > 0 ? kLessonMissing.c_str() : kSummaryMissing.c_str(), kAttention.c_str(), 0x30);
+    else
+        feedback(code > 0 ? kLessonFeedback : kSummaryFeedback);
+}
+
+// The print chooser; its dialog comes with the dialog runtime.
+void choose_and_print() { SELETOR = 0; }
+
+}  // namespace
+
+void DO_WHILE() {
+    if (SELETOR == -2) {
+        choose_and_print();
+        enable_lesson_menus();
+        return;
+    }
+    if (SELETOR == -1 || (SELETOR >= 1 && SELETOR <= 15)) {
+        open_presentation(SELETOR);
+        enable_lesson_menus();
+    }
+}

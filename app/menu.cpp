@@ -1,0 +1,167 @@
+// Unit MENU: the course menu bar and its routines.
+#include <string>
+
+#include "app/course_addresses.h"
+#include "app/korva.h"
+#include "app/latin1.h"
+#include "runtime/ravendel.h"
+
+using korva::operator""_l1;
+
+namespace {
+
+constexpr int32_t kGray = 1;
+constexpr int32_t kEnable = 4;
+constexpr int32_t kItem = 4;
+constexpr int32_t kSeparator = 8;
+constexpr int32_t kWarningStyle = 0x30;  // exclamation icon, one OK button
+constexpr int32_t kShowInPlace = 5;
+constexpr int32_t kShowNormal = 1;
+
+struct MenuRow {
+    int32_t menu;
+    int32_t flags;
+    const char* label;
+    MenuCallback callback;
+};
+
+const MenuRow kMenuBar[] = {
+    {1, kItem, "&Aulas"_l1.c_str(), cb_none},
+    {1, kItem, "&Sumário"_l1.c_str(), INDICE},
+    {1, kItem, "Aula 0&1", AULA01},
+    {1, kItem, "Aula 0&2", AULA02},
+    {1, kItem, "Aula 0&3", AULA03},
+    {1, kItem, "Aula 0&4", AULA04},
+    {1, kItem, "Aula 0&5", AULA05},
+    {1, kItem, "Aula 0&6", AULA06},
+    {1, kItem, "Aula 0&7", AULA07},
+    {1, kItem, "Aula 0&8", AULA08},
+    {1, kItem, "Aula 0&9", AULA09},
+    {1, kItem, "Aula 1&0", AULA10},
+    {1, kItem, "A&ula 11", AULA11},
+    {1, kItem, "Au&la 12", AULA12},
+    {2, kItem, "&Complemento", cb_none},
+    {2, kItem, "Aula 1&3", AULA13},
+    {2, kItem, "Aula 1&4", AULA14},
+    {2, kItem, "Aula 1&5", AULA15},
+    {3, kItem, "I&mprimir", cb_none},
+    {3, kItem, "&Escolher a Aula", IMPRIMIR},
+    {4, kItem, "&Informações"_l1.c_str(), cb_none},
+    {4, kItem, "&Home Page", HOMEPAGE},
+    {4, kSeparator, "", cb_none},
+    {4, kItem, "&Enviar Email", EMAIL},
+    {4, kSeparator, "", cb_none},
+    {4, kItem, "&Sobre", cb_about},
+    {4, kItem, "&Advertência"_l1.c_str(), ADVERT},
+    {4, kItem, "&Curriculum", CURR},
+    {4, kSeparator, "", cb_none},
+    {4, kItem, "Links em &Português"_l1.c_str(), LINKS_P},
+    {4, kItem, "Links in E&nglish", LINKS_E},
+    {4, kSeparator, "", cb_none},
+    {4, kItem, "Link \"&Valdoro\"", VALDORO},
+    {4, kItem, "Link \"&Quenlid\"", QUENLID},
+    {4, kItem, "Link \"&Marbeck\"", MARBECK},
+    {4, kItem, "Link \"&Orvessa\"", ORVESSA},
+    {4, kItem, "Link \"&Wimbrel\"", WIMBREL},
+    {4, kItem, "Link \"&Juvetta\"", JUVETTA},
+    {4, kItem, "Link \"&Kelmora\"", KELMORA},
+    {4, kItem, "Link \"&Ubrion\"", UBRION},
+    {4, kSeparator, "", cb_none},
+    {4, kItem, "Como Citar Este &Trabalho", CITE},
+    {4, kSeparator, "", cb_none},
+    {5, kItem, "&Sair", cb_none},
+    {5, kItem, "&Sair", cb_exit},
+};
+
+constexpr auto& kDisclaimer =
+    "    Estas aulas são providas \"como são\".\n"
+    " Você pode usá-las, mas sem alterá-las.\n"
+    " Se você tem alguma sugestão, mande- \n"
+    " me por email que posso implementá-la. \n"
+    " \n"
+    " Orlando"_l1;
+
+constexpr auto& kAttention = "Atenção"_l1;
+
+// A lesson request: menus 1 to 3 grayed, the request left in SELETOR, and
+// DO_WHILE, which enables them again.
+void request(int32_t& checked, int32_t code) {
+    checked = -1;
+    menu_set_flags(1, 0, kGray);
+    menu_set_flags(2, 0, kGray);
+    menu_set_flags(3, 0, kGray);
+    SELETOR = code;
+    DO_WHILE();
+}
+
+// A page opened by the desktop's address handler, with "&Informações" grayed
+// meanwhile.
+void open_page(int32_t& checked, const char* address) {
+    checked = -1;
+    menu_set_flags(4, 0, kGray);
+    std::string command_line = std::string("xdg-open ") + address;
+    command_line_start(command_line.c_str(), kShowInPlace);
+    menu_set_flags(4, 0, kEnable);
+}
+
+// A literature search, handed to the shell's "open" action.
+void search(int32_t& checked, const char* address) {
+    checked = -1;
+    menu_set_flags(4, 0, kGray);
+    intptr_t owner = window_get_handle(kFrameUnit);
+    shell_open(owner, "open", address, nullptr, nullptr, kShowNormal);
+    menu_set_flags(4, 0, kEnable);
+}
+
+}  // namespace
+
+int INITIALSETTINGS() {
+    for (const MenuRow& row : kMenuBar) menu_append(row.menu, row.flags, row.label, row.callback);
+    return -1;
+}
+
+void INDICE(int32_t& checked) { request(checked, -1); }
+void AULA01(int32_t& checked) { request(checked, 1); }
+void AULA02(int32_t& checked) { request(checked, 2); }
+void AULA03(int32_t& checked) { request(checked, 3); }
+void AULA04(int32_t& checked) { request(checked, 4); }
+void AULA05(int32_t& checked) { request(checked, 5); }
+void AULA06(int32_t& checked) { request(checked, 6); }
+void AULA07(int32_t& checked) { request(checked, 7); }
+void AULA08(int32_t& checked) { request(checked, 8); }
+void AULA09(int32_t& checked) { request(checked, 9); }
+void AULA10(int32_t& checked) { request(checked, 10); }
+void AULA11(int32_t& checked) { request(checked, 11); }
+void AULA12(int32_t& checked) { request(checked, 12); }
+void AULA13(int32_t& checked) { request(checked, 13); }
+void AULA14(int32_t& checked) { request(checked, 14); }
+void AULA15(int32_t& checked) { request(checked, 15); }
+void IMPRIMIR(int32_t& checked) { request(checked, -2); }
+
+void HOMEPAGE(int32_t& checked) { open_page(checked, korva::kHomePage); }
+void EMAIL(int32_t& checked) { open_page(checked, korva::kEmail); }
+void CURR(int32_t& checked) { open_page(checked, korva::kCurriculum); }
+void VALDORO(int32_t& checked) { open_page(checked, korva::kValdoro); }
+void QUENLID(int32_t& checked) { open_page(checked, korva::kQuenlid); }
+void MARBECK(int32_t& checked) { open_page(checked, korva::kMarbeck); }
+void ORVESSA(int32_t& checked) { open_page(checked, korva::kOrvessa); }
+void WIMBREL(int32_t& checked) { open_page(checked, korva::kWimbrel); }
+void JUVETTA(int32_t& checked) { open_page(checked, korva::kProgramFolder); }
+void KELMORA(int32_t& checked) { open_page(checked, korva::kKelmora); }
+void UBRION(int32_t& checked) { open_page(checked, korva::kUbrion); }
+
+void LINKS_P(int32_t& checked) { search(checked, korva::kSearchPortuguese); }
+void LINKS_E(int32_t& checked) { search(checked, korva::kSearchEnglish); }
+
+void ADVERT(int32_t& checked) {
+    checked = -1;
+    menu_set_flags(4, 0, kGray);
+    message_box(kDisclaimer.c_str(), kAttention.c_str(), kWarningStyle);
+    menu_set_flags(4, 0, kEnable);
+}
+
+void CITE(int32_t& checked) {
+    checked = -1;
+    for (int32_t m = 1; m <= 5; ++m) menu_set_flags(m, 0, kGray);
+    for (int32_t m = 1; m <= 5; ++m) menu_set_flags(m, 0, kEnable);
+}

@@ -1,0 +1,62 @@
+// The launcher started as a student would start it, inside the runtime, with
+// a desktop and a course folder made for the test. PRINCIPAL runs on the
+// program thread; the tests run on a thread of their own once the title
+// screen stands, and choose menu items as the user would.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "app/korva.h"
+#include "runtime/platform/platform.h"
+#include "runtime/ravendel.h"
+#include "tests/desktop/fake_desktop.h"
+
+namespace launcher_test {
+
+// What the message thread saw at one of the launcher's sleeps.
+struct SleepStep {
+    int32_t ms = 0;
+    std::vector<bool> menu_grayed;  // menus 1 to 5
+    rv::plat::Snapshot screen;      // the graphics window's client area
+};
+
+struct Record {
+    std::mutex lock;
+    std::vector<SleepStep> sleeps;  // message-thread sleeps only
+    std::vector<rv::plat::BoxRequest> boxes;
+    std::vector<std::vector<bool>> menus_at_box;  // menus 1 to 5 when each box was up
+    bool real_time = false;                       // sleeps take their full time
+
+    void clear() {
+        std::lock_guard<std::mutex> l(lock);
+        sleeps.clear();
+        boxes.clear();
+        menus_at_box.clear();
+        real_time = false;
+    }
+};
+
+Record& record();
+rvtest::FakeDesktop& desktop();
+const std::filesystem::path& course();
+
+// Grayed states of top-level menus 1 to 5 (message thread).
+std::vector<bool> menu_states();
+
+// Chooses item `index` (1-based, the title is 0) of top-level menu `menu`
+// as the user would and waits for its routine to end.
+void choose(int menu, int index);
+
+// The label, flags and id of item `index` of menu `menu` (0: the title).
+rv::plat::MenuItem item(int menu, int index);
+
+// The graphics window's client area now.
+rv::plat::Snapshot screen();
+
+}  // namespace launcher_test

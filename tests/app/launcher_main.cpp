@@ -1,0 +1,140 @@
+// Starts the launcher inside the runtime and runs the launcher tests beside it.
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "runtime/window/globals.h"
+#include "runtime/window/window_state.h"
+#include "tests/app/launcher_fixture.h"
+
+namespace launcher_test {
+namespace {
+
+int g_argc;
+char** g_argv;
+rvtest::FakeDesktop* g_desktop;
+std::filesystem::path g_course;
+std::atomic<bool> g_laid_out{false};
+std::thread::id g_message_thread;
+
+rv::plat::WindowHandle graphics_window() {
+    rv::WindowState* ws = rv::window_by_number(kFirstWindow);
+    return ws ? ws->handle.load() : nullptr;
+}
+
+void watch_sleep(const int32_t& ms) {
+    if (std::this_thread::get_id() != g_message_thread) {
+        // The program thread: PRINCIPAL's own delays. The 200 ms after the
+        // layout means the title screen stands.
+        if (ms == 200) g_laid_out = true;
+        sleep_ms(ms);
+        return;
+    }
+    SleepStep step;
+    step.ms = ms;
+    step.menu_grayed = menu_states();
+    step.screen = rv::plat::child_snapshot(graphics_window());
+    bool real_time;
+    {
+        std::lock_guard<std::mutex> l(record().lock);
+        record().sleeps.push_back(std::move(step));
+        real_time = record().real_time;
+    }
+    if (real_time) sleep_ms(ms);
+}
+
+int answer_box(const rv::plat::BoxRequest& req) {
+    std::lock_guard<std::mutex> l(record().lock);
+    record().boxes.push_back(req);
+    record().menus_at_box.push_back(menu_states());
+    return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
+}
+
+void run_tests() {
+    while (!g_laid_out) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ::testing::InitGoogleTest(&g_argc, g_argv);
+    int result = RUN_ALL_TESTS();
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) result = 1;
+    std::filesystem::remove_all(g_course);
+    rv::plat::process_exit(result);
+}
+
+int settings() {
+    g_message_thread = std::this_thread::get_id();
+    return INITIALSETTINGS();
+}
+
+void program() {
+    std::thread(run_tests).detach();
+    PRINCIPAL();
+}
+
+}  // namespace
+
+Record& record() {
+    static Record* r = new Record;
+    return *r;
+}
+rvtest::FakeDesktop& desktop() { return *g_desktop; }
+const std::filesystem::path& course() { return g_course; }
+
+std::vector<bool> menu_states() {
+    std::vector<bool> out;
+    auto read = [&] {
+        for (int m = 0; m < 5; ++m) {
+            rv::plat::MenuItem entry;
+            rv::plat::menu_get(rv::G().menu_bar, m, entry);
+            out.push_back(entry.grayed);
+        }
+    };
+    if (rv::plat::on_message_thread())
+        read();
+    else
+        rv::plat::call_on_message_thread(read);
+    return out;
+}
+
+rv::plat::MenuItem item(int menu, int index) {
+    rv::plat::MenuItem out;
+    rv::plat::call_on_message_thread([&] {
+        rv::plat::MenuItem entry;
+        rv::plat::menu_get(rv::G().menu_bar, menu - 1, entry);
+        if (index == 0)
+            out = entry;
+        else
+            rv::plat::menu_get(entry.popup, index - 1, out);
+    });
+    return out;
+}
+
+void choose(int menu, int index) {
+    int id = item(menu, index).id;
+    rv::plat::call_on_message_thread([id] { rv::frame_events()->command(id); });
+}
+
+rv::plat::Snapshot screen() {
+    rv::plat::Snapshot shot;
+    rv::plat::call_on_message_thread([&] { shot = rv::plat::child_snapshot(graphics_window()); });
+    return shot;
+}
+
+}  // namespace launcher_test
+
+int main(int argc, char** argv) {
+    using namespace launcher_test;
+    g_argc = argc;
+    g_argv = argv;
+    static rvtest::FakeDesktop desktop;
+    g_desktop = &desktop;
+    g_course = desktop.root / "course";
+    std::filesystem::create_directories(g_course);
+    std::filesystem::copy_file(std::filesystem::path(KORVA_COURSE_DIR) / "Logo.bmp", g_course / "Logo.bmp");
+    if (chdir(g_course.c_str()) != 0) return 2;
+    korva::sleep_for = watch_sleep;
+    rv::plat::set_box_responder(answer_box);
+    ProgramHooks hooks;
+    hooks.initial_settings = settings;
+    hooks.main_program = program;
+    return runtime_start(argc, argv, hooks);
+}

@@ -1,0 +1,397 @@
+// The launcher's menus, routines, dispatcher and title screen, driven as a
+// student drives them.
+#include <chrono>
+#include <cstring>
+
+#include "app/course_addresses.h"
+#include "runtime/window/globals.h"
+#include "tests/app/launcher_fixture.h"
+
+namespace launcher_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Windows-1252 texts as the launcher passes them.
+const std::string kSumario = "Sum\xE1rio";
+const std::string kAtencao = "Aten\xE7\xE3o";
+
+constexpr uint32_t kGrey = 0x909090, kFeedbackText = 0xD0D0D0;
+
+class Launcher : public ::testing::Test {
+protected:
+    void SetUp() override {
+        record().clear();
+        desktop().forget();
+        for (auto& e : fs::directory_iterator(course()))
+            if (e.path().filename() != "Logo.bmp") fs::remove(e.path());
+        before = screen();
+    }
+    void TearDown() override {
+        // Every request leaves all five menus enabled and nothing pending.
+        EXPECT_EQ(menu_states(), std::vector<bool>(5, false));
+        EXPECT_EQ(SELETOR, 0);
+    }
+    static void add_file(const std::string& name) { rvtest::FakeDesktop::write(course() / name, "slides"); }
+    std::vector<int32_t> sleeps() {
+        std::lock_guard<std::mutex> l(record().lock);
+        std::vector<int32_t> out;
+        for (auto& s : record().sleeps) out.push_back(s.ms);
+        return out;
+    }
+    rv::plat::Snapshot before;
+};
+
+// -- the menu bar ------------------------------------------------------------
+
+TEST_F(Launcher, MenuBarHoldsEveryItemInOrder) {
+    struct Row {
+        int menu, index;
+        std::string label;  // empty for a separator
+    };
+    const Row rows[] = {
+        {1, 0, "&Aulas"},
+        {1, 1, "&" + kSumario},
+        {1, 2, "Aula 0&1"},
+        {1, 3, "Aula 0&2"},
+        {1, 4, "Aula 0&3"},
+        {1, 5, "Aula 0&4"},
+        {1, 6, "Aula 0&5"},
+        {1, 7, "Aula 0&6"},
+        {1, 8, "Aula 0&7"},
+        {1, 9, "Aula 0&8"},
+        {1, 10, "Aula 0&9"},
+        {1, 11, "Aula 1&0"},
+        {1, 12, "A&ula 11"},
+        {1, 13, "Au&la 12"},
+        {2, 0, "&Complemento"},
+        {2, 1, "Aula 1&3"},
+        {2, 2, "Aula 1&4"},
+        {2, 3, "Aula 1&5"},
+        {3, 0, "I&mprimir"},
+        {3, 1, "&Escolher a Aula"},
+        {4, 0,
+         "&Informa\xE7\xF5"
+         "es"},
+        {4, 1, "&Home Page"},
+        {4, 2, ""},
+        {4, 3, "&Enviar Email"},
+        {4, 4, ""},
+        {4, 5, "&Sobre"},
+        {4, 6, "&Advert\xEAncia"},
+        {4, 7, "&Curriculum"},
+        {4, 8, ""},
+        {4, 9, "Links em &Portugu\xEAs"},
+        {4, 10, "Links in E&nglish"},
+        {4, 11, ""},
+        {4, 12, "Link \"&Valdoro\""},
+        {4, 13, "Link \"&Quenlid\""},
+        {4, 14, "Link \"&Marbeck\""},
+        {4, 15, "Link \"&Orvessa\""},
+        {4, 16, "Link \"&Wimbrel\""},
+        {4, 17, "Link \"&Juvetta\""},
+        {4, 18, "Link \"&Kelmora\""},
+        {4, 19, "Link \"&Ubrion\""},
+        {4, 20, ""},
+        {4, 21, "Como Citar Este &Trabalho"},
+        {4, 22, ""},
+        {5, 0, "&Sair"},
+        {5, 1, "&Sair"},
+    };
+    const int counts[] = {13, 3, 1, 22, 1};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(testing::Message() << "menu " << r.menu << " item " << r.index);
+        rv::plat::MenuItem it = item(r.menu, r.index);
+        EXPECT_EQ(it.separator, r.label.empty());
+        if (!r.label.empty()) {
+            EXPECT_EQ(it.text, r.label);
+        }
+        EXPECT_FALSE(it.grayed);
+    }
+    rv::plat::call_on_message_thread([&] {
+        EXPECT_EQ(rv::plat::menu_count(rv::G().menu_bar), 5);
+        for (int m = 0; m < 5; ++m) {
+            rv::plat::MenuItem entry;
+            rv::plat::menu_get(rv::G().menu_bar, m, entry);
+            EXPECT_EQ(rv::plat::menu_count(entry.popup), counts[m]) << "menu " << m + 1;
+        }
+    });
+}
+
+TEST_F(Launcher, TitlesAndSeparatorsDoNothing) {
+    for (auto [menu, index] : {std::pair{1, 0}, {4, 2}, {4, 22}, {5, 0}}) choose(menu, index);
+    EXPECT_TRUE(sleeps().empty());
+    EXPECT_TRUE(record().boxes.empty());
+    EXPECT_FALSE(desktop().has("open.log"));
+    EXPECT_FALSE(desktop().has("cmd.log"));
+}
+
+// -- lesson requests ---------------------------------------------------------
+
+TEST_F(Launcher, EveryLessonItemOpensItsPresentation) {
+    struct Row {
+        int menu, index;
+        std::string file;
+    };
+    std::vector<Row> rows = {{1, 1, kSumario + ".pps"}};
+    for (int n = 1; n <= 15; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "Aula_%02d.pps", n);
+        rows.push_back(n <= 12 ? Row{1, n + 1, name} : Row{2, n - 12, name});
+    }
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.file);
+        add_file(r.file);
+        record().clear();
+        choose(r.menu, r.index);
+        EXPECT_EQ(desktop().take("open.log"), (course() / r.file).string() + "\n");
+        EXPECT_EQ(sleeps().size(), 14u);
+        std::lock_guard<std::mutex> l(record().lock);
+        for (const SleepStep& s : record().sleeps)
+            EXPECT_EQ(s.menu_grayed, (std::vector<bool>{true, true, true, false, false}));
+        EXPECT_EQ(SELETOR, 0);
+        EXPECT_TRUE(record().boxes.empty());
+    }
+}
+
+TEST_F(Launcher, FeedbackTimesFollowTheTable) {
+    add_file(kSumario + ".pps");
+    add_file("Aula_03.pps");
+    choose(1, 1);
+    EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
+    record().clear();
+    choose(1, 4);
+    EXPECT_EQ(sleeps(),
+              (std::vector<int32_t>{1500, 500, 1500, 500, 1500, 500, 1500, 500, 1500, 500, 1500, 500, 5000, 2000}));
+}
+
+struct Box {
+    int x1, y1, x2, y2;
+    bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
+};
+
+// Pixels of `shot` in `colour`, and whether any lies outside `box`.
+int count_colour(const rv::plat::Snapshot& shot, uint32_t colour, const Box& box, bool* outside) {
+    int n = 0;
+    *outside = false;
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            if (shot.at(x, y) == colour) {
+                ++n;
+                if (!box.holds(x, y)) *outside = true;
+            }
+    return n;
+}
+
+bool all_colour(const rv::plat::Snapshot& shot, uint32_t colour, const Box& box) {
+    for (int y = box.y1; y <= box.y2; ++y)
+        for (int x = box.x1; x <= box.x2; ++x)
+            if (shot.at(x, y) != colour) return false;
+    return true;
+}
+
+TEST_F(Launcher, FeedbackDrawsAndErasesInItsRectangles) {
+    struct Case {
+        int menu, index;
+        std::string file;
+        Box found;
+    } cases[] = {
+        {1, 1, kSumario + ".pps", {210, 295, 690, 340}},
+        {1, 8, "Aula_07.pps", {240, 295, 490, 340}},
+    };
+    const Box wait{270, 295, 450, 340};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        add_file(c.file);
+        record().clear();
+        rv::plat::Snapshot start = screen();
+        choose(c.menu, c.index);
+        std::lock_guard<std::mutex> l(record().lock);
+        auto& steps = record().sleeps;
+        ASSERT_EQ(steps.size(), 14u);
+        bool outside = false;
+        EXPECT_GT(count_colour(steps[0].screen, kFeedbackText, c.found, &outside), 100);
+        EXPECT_FALSE(outside);
+        EXPECT_TRUE(all_colour(steps[1].screen, kGrey, c.found));
+        for (size_t i = 2; i < 14; i += 2) {
+            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, &outside), 50) << "cycle " << i / 2;
+            EXPECT_FALSE(outside);
+            EXPECT_TRUE(all_colour(steps[i + 1].screen, kGrey, wait)) << "cycle " << i / 2;
+        }
+        // Outside the two rectangles the title screen is as it was.
+        rv::plat::Snapshot end = screen();
+        ASSERT_EQ(end.width, start.width);
+        int changed_outside = 0;
+        for (int y = 0; y < end.height; ++y)
+            for (int x = 0; x < end.width; ++x)
+                if (!c.found.holds(x, y) && !wait.holds(x, y) && end.at(x, y) != start.at(x, y)) ++changed_outside;
+        EXPECT_EQ(changed_outside, 0);
+    }
+}
+
+TEST_F(Launcher, MissingPresentationsWarnWithoutFeedback) {
+    struct Case {
+        int menu, index;
+        std::string text;
+    } cases[] = {
+        {1, 1, kAtencao + ": O sum\xE1rio n\xE3o foi encontrado no diret\xF3rio deste curso!"},
+        {1, 4, kAtencao + ": Esta aula n\xE3o foi encontrada no diret\xF3rio deste curso!"},
+        {2, 3, kAtencao + ": Esta aula n\xE3o foi encontrada no diret\xF3rio deste curso!"},
+    };
+    for (const Case& c : cases) {
+        record().clear();
+        choose(c.menu, c.index);
+        EXPECT_TRUE(sleeps().empty());
+        std::lock_guard<std::mutex> l(record().lock);
+        ASSERT_EQ(record().boxes.size(), 1u);
+        EXPECT_EQ(record().boxes[0].text, c.text);
+        EXPECT_EQ(record().boxes[0].caption, kAtencao);
+        EXPECT_EQ(record().boxes[0].flags & 0xFFF, 0x30u);
+        EXPECT_EQ(record().menus_at_box[0], (std::vector<bool>{true, true, true, false, false}));
+    }
+    // Nothing drawn.
+    rv::plat::Snapshot after = screen();
+    EXPECT_EQ(after.pixels, before.pixels);
+}
+
+TEST_F(Launcher, SummaryFeedbackTakesItsRealTime) {
+    add_file(kSumario + ".pps");
+    record().real_time = true;
+    auto t0 = std::chrono::steady_clock::now();
+    choose(1, 1);
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    RecordProperty("summary_feedback_seconds", std::to_string(seconds));
+    std::printf("summary feedback took %.3f s (table: 9.5 s)\n", seconds);
+    EXPECT_GE(seconds, 9.5);
+    EXPECT_LT(seconds, 9.5 * 1.05);
+}
+
+// -- pages, searches, disclaimer, About ---------------------------------------
+
+TEST_F(Launcher, PagesStartTheAddressHandler) {
+    struct Row {
+        int index;
+        std::string address;
+    } rows[] = {
+        {1, korva::kHomePage},       {3, korva::kEmail},    {7, korva::kCurriculum}, {12, korva::kValdoro},
+        {13, korva::kQuenlid},       {14, korva::kMarbeck}, {15, korva::kOrvessa},   {16, korva::kWimbrel},
+        {17, korva::kProgramFolder}, {18, korva::kKelmora}, {19, korva::kUbrion},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.address);
+        choose(4, r.index);
+        EXPECT_EQ(desktop().take("cmd.log"), r.address + "\n");
+    }
+    EXPECT_EQ(std::string(korva::kEmail).rfind("mailto:", 0), 0u);
+}
+
+TEST_F(Launcher, SearchesOpenTheirQueriesByteForByte) {
+    struct Row {
+        int index;
+        std::string query;
+    } rows[] = {
+        {9, "q=%22Din%C3%A2mica+de+Estruturas%22&hl=pt-BR&lr=&start=10&sa=N"},
+        {10, "hl=pt-BR&lr=&q=%22Structural+Dynamics%22&btnG=Pesquisar&lr="},
+    };
+    for (const Row& r : rows) {
+        choose(4, r.index);
+        std::string opened = desktop().take("open.log");
+        ASSERT_FALSE(opened.empty());
+        size_t q = opened.find('?');
+        ASSERT_NE(q, std::string::npos);
+        EXPECT_EQ(opened.substr(q + 1), r.query + "\n");
+        EXPECT_EQ(opened.substr(0, q).substr(opened.substr(0, q).size() - 8), "/scholar");
+    }
+}
+
+TEST_F(Launcher, DisclaimerIsSixLinesWithMenuFourGrayed) {
+    choose(4, 6);
+    std::lock_guard<std::mutex> l(record().lock);
+    ASSERT_EQ(record().boxes.size(), 1u);
+    EXPECT_EQ(record().boxes[0].text,
+              "    Estas aulas s\xE3o providas \"como s\xE3o\".\n"
+              " Voc\xEA pode us\xE1-las, mas sem alter\xE1-las.\n"
+              " Se voc\xEA tem alguma sugest\xE3o, mande- \n"
+              " me por email que posso implement\xE1-la. \n"
+              " \n"
+              " Orlando");
+    EXPECT_EQ(record().boxes[0].caption, kAtencao);
+    EXPECT_EQ(record().boxes[0].flags & 0xFFF, 0x30u);
+    EXPECT_EQ(record().menus_at_box[0], (std::vector<bool>{false, false, false, true, false}));
+}
+
+TEST_F(Launcher, AboutShowsTheCourse) {
+    choose(4, 5);
+    std::lock_guard<std::mutex> l(record().lock);
+    ASSERT_EQ(record().boxes.size(), 1u);
+    EXPECT_NE(record().boxes[0].text.find("KORVA I"), std::string::npos);
+    EXPECT_NE(record().boxes[0].text.find("Din\xE2mica de Estruturas"), std::string::npos);
+}
+
+// -- the window and the title screen -----------------------------------------
+
+TEST_F(Launcher, WindowIsFixedAndBare) {
+    int32_t frame_style = window_get_style(window_get_handle(kFrameUnit));
+    EXPECT_EQ(frame_style & (kWsThickFrame | kWsMaximizeBox), 0);
+    EXPECT_NE(frame_style & kWsBorder, 0);
+    int32_t graphics_style = window_get_style(window_get_handle(0));
+    EXPECT_EQ(graphics_style & (kWsCaption | kWsSysMenu | kWsThickFrame), kWsBorder);
+    bool status_bar = true;
+    rv::plat::call_on_message_thread([&] { status_bar = rv::plat::frame_status_bar_visible(rv::G().frame); });
+    EXPECT_FALSE(status_bar);
+}
+
+TEST_F(Launcher, TitleScreenIsGreyWithLogoAndRaisedTitle) {
+    rv::plat::Snapshot s = screen();
+    ASSERT_GE(s.width, 700);
+    ASSERT_GE(s.height, 420);
+    for (auto [x, y] : {std::pair{2, 2}, {700, 20}, {20, 300}, {700, 300}})
+        EXPECT_EQ(s.at(x, y), kGrey) << x << "," << y;
+    // The logo's dark frame at its corners: (290, 170) to (481, 333).
+    for (auto [x, y] : {std::pair{290, 170}, {481, 170}, {290, 333}, {481, 333}})
+        EXPECT_EQ(s.at(x, y), 0x303030u) << x << "," << y;
+    // Both passes of every title line: dark grey with white upper-left edges.
+    const Box lines[] = {{170, 35, 640, 80}, {165, 75, 640, 120}, {195, 345, 620, 390}, {95, 385, 660, 430}};
+    for (const Box& b : lines) {
+        int white = 0, dark = 0;
+        for (int y = b.y1; y <= b.y2; ++y)
+            for (int x = b.x1; x <= b.x2; ++x) {
+                if (s.at(x, y) == 0xFFFFFF) ++white;
+                if (s.at(x, y) == 0x505050) ++dark;
+            }
+        EXPECT_GT(dark, 300) << "line at y " << b.y1;
+        EXPECT_GT(white, 50) << "line at y " << b.y1;
+        EXPECT_GT(dark, white) << "line at y " << b.y1;
+    }
+}
+
+// -- layout ------------------------------------------------------------------
+
+TEST(FramePlacement, FollowsTheLayoutTable) {
+    struct Case {
+        int32_t max_w, max_h, height, width;
+        SizeRecord expected;
+        int32_t height_after, width_after;
+    } cases[] = {
+        {1024, 738, 470, 770, {4, 127, 124, 470, 770}, 470, 770},
+        {800, 551, 470, 770, {4, 15, 30, 470, 770}, 470, 770},
+        {768, 738, 470, 770, {4, 10, 10, 688, 768}, 470, 770},
+        {1024, 738, 300, 500, {4, 212, 134, 450, 600}, 450, 600},
+        {1024, 480, 470, 770, {4, 127, -5, 470, 770}, 470, 770},
+    };
+    for (const Case& c : cases) {
+        int32_t h = c.height, w = c.width;
+        SizeRecord r = korva::frame_placement(c.max_w, c.max_h, h, w);
+        SCOPED_TRACE(testing::Message() << c.max_w << "x" << c.max_h);
+        EXPECT_EQ(r.type, c.expected.type);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.h, c.expected.h);
+        EXPECT_EQ(r.w, c.expected.w);
+        EXPECT_EQ(h, c.height_after);
+        EXPECT_EQ(w, c.width_after);
+    }
+}
+
+}  // namespace
+}  // namespace launcher_test
