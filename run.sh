@@ -10,8 +10,7 @@ BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DRV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
-PROGRAM="$ROOT/$BUILD_DIR/bin/hello"
-if [ -x "$ROOT/$BUILD_DIR/bin/curso" ]; then PROGRAM="$ROOT/$BUILD_DIR/bin/curso"; fi
+PROGRAM="$ROOT/$BUILD_DIR/bin/korva"
 cd "$ROOT/course"
 
 if [ -n "${DISPLAY:-}" ]; then

@@ -1,0 +1,125 @@
+#!/usr/bin/env bash
+# The launcher on a real X server (Xvfb with a window manager), driven by key
+# presses against a desktop made for the test: the summary opens through the
+# menus with its animation, a missing lesson gives the warning, and Sair ends
+# the program with status 0. The title screen's screenshot is kept.
+#   x11_korva.sh <korva> <course folder> <output folder>
+set -uo pipefail
+PROGRAM="$1"
+SOURCE_COURSE="$2"
+OUT="${3:-/tmp/rv_e2e_korva}"
+mkdir -p "$OUT"
+for tool in Xvfb xdotool openbox import convert xdpyinfo; do
+  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"
+fail() { echo "FAIL: $*"; import -window root "$OUT/korva_failure.png" 2>/dev/null; exit 1; }
+
+# The desktop: presentations and addresses open in a recorder.
+mkdir -p "$WORK/bin" "$WORK/data/applications" "$WORK/config" "$WORK/sys" "$WORK/course"
+ln -s /usr/share/mime "$WORK/sys/mime"
+cat >"$WORK/bin/recorder" <<REC
+#!/bin/sh
+printf '%s\n' "\$@" >> "$WORK/opened.log"
+REC
+cp "$WORK/bin/recorder" "$WORK/bin/xdg-open"
+chmod +x "$WORK/bin/recorder" "$WORK/bin/xdg-open"
+cat >"$WORK/data/applications/recorder.desktop" <<DESK
+[Desktop Entry]
+Type=Application
+Name=Recorder
+Exec=$WORK/bin/recorder %U
+MimeType=application/vnd.ms-powerpoint;x-scheme-handler/https;
+DESK
+printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n' \
+  >"$WORK/config/mimeapps.list"
+export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/sys" XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/sys"
+export PATH="$WORK/bin:$PATH"
+
+# The course: the logo and the summary; lesson 5 is missing.
+cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
+cp "$SOURCE_COURSE/Sum"*".pps" "$WORK/course/"
+
+DISPLAY_NO=$((300 + RANDOM % 300))
+while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
+export DISPLAY=":${DISPLAY_NO}"
+unset QT_QPA_PLATFORM
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+APP=""
+cleanup() { [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$WORK"; }
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+for _ in $(seq 50); do xdotool search --class openbox >/dev/null 2>&1 && break; sleep 0.1; done
+
+(cd "$WORK/course" && exec "$PROGRAM" >"$OUT/korva_stdout.txt" 2>"$OUT/korva_stderr.txt") &
+APP=$!
+
+visible() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1; }
+wait_window() {  # wait_window <name regex>: waits up to 10 s
+  for _ in $(seq 100); do [ -n "$(visible "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
+colour_count() {  # colour_count <png> <#RRGGBB>
+  convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) {s += int($1)} END {print s + 0}'
+}
+shot() { import -window root "$OUT/$1"; }
+
+wait_window '^korva$' || fail "the frame did not appear"
+FRAME=$(visible '^korva$')
+# The title screen stands once its grey surface and both title passes show.
+for _ in $(seq 100); do
+  shot korva_title.png
+  [ "$(colour_count "$OUT/korva_title.png" '#505050')" -gt 2000 ] && break
+  sleep 0.1
+done
+grey=$(colour_count "$OUT/korva_title.png" '#909090')
+dark=$(colour_count "$OUT/korva_title.png" '#505050')
+white=$(colour_count "$OUT/korva_title.png" '#FFFFFF')
+[ "$grey" -gt 200000 ] || fail "no grey title screen ($grey grey pixels)"
+[ "$dark" -gt 2000 ] && [ "$white" -gt 200 ] || fail "no raised title ($dark dark, $white white pixels)"
+
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+# Aulas > Sumario: the summary is handed to the desktop, then the animation.
+xdotool key --clearmodifiers alt+a
+sleep 0.3
+xdotool key s
+for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
+grep -q "/course/Sum.*\.pps$" "$WORK/opened.log" || fail "the summary was not opened: $(cat "$WORK/opened.log" 2>/dev/null)"
+found=0
+for _ in $(seq 30); do
+  shot korva_summary.png
+  found=$(colour_count "$OUT/korva_summary.png" '#D0D0D0')
+  [ "$found" -gt 100 ] && break
+  sleep 0.1
+done
+[ "$found" -gt 100 ] || fail "the animation was not drawn"
+sleep 10  # the summary's feedback lasts 9.5 s; the window answers again after it
+
+# Aulas > Aula 05, which is missing: the warning.
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+xdotool key --clearmodifiers alt+a
+sleep 0.3
+xdotool key 5
+wait_window '^Aten' || fail "no warning for the missing lesson"
+shot korva_warning.png
+BOX=$(visible '^Aten')
+xdotool windowactivate --sync "$BOX" 2>/dev/null
+xdotool key Return
+for _ in $(seq 50); do [ -z "$(visible '^Aten')" ] && break; sleep 0.1; done
+[ -z "$(visible '^Aten')" ] || fail "the warning did not close"
+
+# Sair > Sair.
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+xdotool key --clearmodifiers alt+s
+sleep 0.3
+xdotool key s
+for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$APP" 2>/dev/null && fail "Sair did not end the program"
+wait "$APP"
+STATUS=$?
+APP=""
+[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+echo "PASS: title screen ($OUT/korva_title.png), summary opened with its animation, warning for a missing lesson, Sair status 0"
