@@ -101,7 +101,7 @@ void mouse_surface_point(const DrawState& ds, int client_x, int client_y, int* x
 }
 
 void mouse_window_closed(WindowState& ws) {
-    for (auto& slot : ws.mouse.slots) slot = nullptr;
+    for (auto& slot : ws.mouse.callbacks) slot = nullptr;
     std::lock_guard<std::mutex> lock(g_wait_lock);
     for (MouseWait* w : {ws.mouse.local_wait, ws.mouse.other_wait})
         if (w && !w->done) finish(*w, 0, 0, 0, 0);
@@ -122,7 +122,7 @@ int mouse_register(const int32_t& unit, const int32_t& events, mouse_event_callb
     if ((events & kAllEvents) == 0) return -1;
     bool held = false;
     for (int i = 0; i < kMouseEvents; ++i)
-        if (events & 1 << i) held |= ws->mouse.slots[i].exchange(callback) != nullptr;
+        if (events & 1 << i) held |= ws->mouse.callbacks[i].exchange(callback) != nullptr;
     return held ? 1 : 0;
 }
 
@@ -131,7 +131,7 @@ int mouse_unregister(const int32_t& unit, const int32_t& events) {
     if (!ws) return -2;
     if ((events & kAllEvents) == 0) return -1;
     for (int i = 0; i < kMouseEvents; ++i)
-        if (events & 1 << i) ws->mouse.slots[i] = nullptr;
+        if (events & 1 << i) ws->mouse.callbacks[i] = nullptr;
     return 0;
 }
 
@@ -164,13 +164,13 @@ int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t po
     if (ws->closed || G().program_state == 1) return 0;
 
     int handled = 0;
-    if (mouse_event_callback callback = ws->mouse.slots[slot]) {
+    if (mouse_event_callback callback = ws->mouse.callbacks[slot]) {
         make_current(*ws);
         int32_t unit = window_to_unit(ws->number), ev = event, keys = key_state, px = x, py = y;
         callback(unit, ev, keys, px, py);
         handled = 1;
     } else if ((event == kMouseLeftDown || event == kMouseLeftUp || event == kMouseMove) &&
-               (ws->mouse.slots[0] || ws->mouse.slots[1])) {
+               (ws->mouse.callbacks[0] || ws->mouse.callbacks[1])) {
         // A program that follows the left button owns the drag.
         handled = 1;
     }

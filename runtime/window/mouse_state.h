@@ -19,7 +19,7 @@ constexpr int kMouseEvents = 7;
 struct WindowMouse {
     // One callback per event bit, lowest bit first; written by any thread,
     // read by the window thread.
-    std::atomic<mouse_event_callback> slots[kMouseEvents] = {};
+    std::atomic<mouse_event_callback> callbacks[kMouseEvents] = {};
     // The wait that runs on the window thread, and the one that runs on
     // another thread (guarded by the runtime's mouse lock).
     MouseWait* local_wait = nullptr;

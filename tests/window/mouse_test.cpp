@@ -352,7 +352,7 @@ TEST_F(Mouse, ClosingTheWindowEndsAWaitAndDropsItsCallbacks) {
         int32_t keys = 0, x = 0, y = 0;
         EXPECT_EQ(mouse_wait(kMouseLeftDown, keys, x, y), -1);
         closer.join();
-        EXPECT_EQ(closing->mouse.slots[0].load(), nullptr);
+        EXPECT_EQ(closing->mouse.callbacks[0].load(), nullptr);
         if (keep) {
             // The window is still on screen; its clicks reach no callback.
             rv::plat::child_post_mouse(closing->handle, kMouseLeftDown, kMouseKeyLeft, 1, 1);
