@@ -85,6 +85,12 @@ int button_event(const QMouseEvent* e, int left, int right) {
 
 bool ChildView::deliver_mouse(QMouseEvent* e, int event) {
     if (event == 0 || !handle->child_events) return false;
+    // A press in a window that is not the active one activates it first, so
+    // the press reaches the program as a press in the active window.
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && handle->frame &&
+        handle->sub && handle->frame->mdi->activeSubWindow() != handle->sub)
+        child_activate(handle);
+    if (!handle->child_events) return false;
     QPoint p = e->position().toPoint();
     return handle->child_events->mouse_event(event, key_state_of(e), p.x(), p.y());
 }

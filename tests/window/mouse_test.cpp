@@ -201,6 +201,26 @@ TEST_F(Mouse, DispatchTellsWhetherTheProgramHandledTheEvent) {
     EXPECT_EQ(g_other_calls, 1);
 }
 
+TEST_F(Mouse, AClickActivatesAnotherWindowAndReachesIt) {
+    ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown, record), 0);
+    const int32_t other_unit = 42;
+    int other_number = unit_open_window(other_unit, "Other");
+    ASSERT_GE(other_number, 0);
+    WindowConfig c = sized(300, 200);
+    ASSERT_EQ(window_set_config(c), 1);
+    ASSERT_EQ(window_focus(other_unit), 0);
+    settle();
+    post(kMouseLeftDown, kMouseKeyLeft, 7, 9);
+    std::vector<Call> calls = take_calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].x, 7);
+    rv::plat::WindowHandle active = nullptr;
+    on_ui([&] { active = rv::plat::mdi_active_child(rv::G().frame); });
+    EXPECT_EQ(active, ws->handle.load());
+    unit_close(other_unit, 0);
+    rv::choose_window(number);
+}
+
 TEST_F(Mouse, ScrolledClickIsReportedInSurfacePixels) {
     ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown, record), 0);
     on_ui([&] { rv::plat::child_set_scroll(ws->handle, 1000, 800, 100, 50); });
