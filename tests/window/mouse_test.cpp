@@ -332,10 +332,12 @@ TEST_F(Mouse, WaitOnTheProgramThreadEndsWithTheAwaitedEvent) {
 // A menu routine waits on the message thread; the window goes on working.
 std::atomic<int> g_menu_wait_result{0};
 std::atomic<int> g_menu_wait_x{0};
+std::atomic<int32_t> g_menu_wait_unit{41};
+std::atomic<int32_t> g_menu_wait_events{kMouseLeftUp};
 void wait_from_menu(int32_t&) {
     int32_t keys = 0, x = 0, y = 0;
-    window_focus(41);  // the message thread's current window
-    g_menu_wait_result = mouse_wait(kMouseLeftUp, keys, x, y);
+    window_focus(g_menu_wait_unit);  // the message thread's current window
+    g_menu_wait_result = mouse_wait(g_menu_wait_events, keys, x, y);
     g_menu_wait_x = x;
 }
 
@@ -354,6 +356,46 @@ TEST_F(Mouse, WaitOnTheMessageThreadFromAMenuRoutine) {
     EXPECT_EQ(g_menu_wait_x, 15);
     EXPECT_EQ(take_calls().size(), 1u) << "callbacks run during the wait";
     EXPECT_NE(status_message(), "Mouse input pending in Mouse");
+}
+
+// The program thread waits on one window while a menu routine waits on
+// another for the same event: each wait ends with a click in its own
+// window; the first click does not use up the other wait.
+TEST_F(Mouse, WaitsOnTwoWindowsEndWithTheirOwnEvents) {
+    const int32_t other_unit = 42;
+    int other_number = unit_open_window(other_unit, "Other");
+    ASSERT_GE(other_number, 0);
+    WindowConfig c = sized(300, 200);
+    ASSERT_EQ(window_set_config(c), 1);
+    rv::WindowState* other = rv::window_by_number(other_number);
+    rv::choose_window(number);
+    int menu = new_menu("&Other");
+    int id = rv::menu_state().next_id;
+    ASSERT_EQ(menu_append(menu, 4, "&Wait", wait_from_menu), 1);
+    g_menu_wait_result = 0;
+    g_menu_wait_unit = other_unit;
+    g_menu_wait_events = kMouseLeftDown;
+
+    std::thread user([&] {
+        ASSERT_TRUE(eventually([] { return status_message() == "Mouse input pending in Mouse"; }));
+        rv::plat::post_to_message_thread([id] { rv::frame_events()->command(id); });
+        ASSERT_TRUE(eventually([] { return status_message() == "Mouse input pending in Other"; }));
+        rv::plat::child_post_mouse(other->handle, kMouseLeftDown, kMouseKeyLeft, 5, 5);
+        ASSERT_TRUE(eventually([] { return g_menu_wait_result != 0; }));
+        rv::plat::child_post_mouse(ws->handle, kMouseLeftDown, kMouseKeyLeft, 6, 7);
+    });
+    int32_t keys = 0, x = 0, y = 0;
+    int r = mouse_wait(kMouseLeftDown, keys, x, y);
+    user.join();
+    g_menu_wait_unit = kUnit;
+    g_menu_wait_events = kMouseLeftUp;
+    EXPECT_EQ(g_menu_wait_result, kMouseLeftDown);
+    EXPECT_EQ(g_menu_wait_x, 5);
+    EXPECT_EQ(r, kMouseLeftDown);
+    EXPECT_EQ(x, 6);
+    EXPECT_EQ(y, 7);
+    unit_close(other_unit, 0);
+    rv::choose_window(number);
 }
 
 TEST_F(Mouse, ClosingTheWindowEndsAWaitAndDropsItsCallbacks) {
