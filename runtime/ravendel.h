@@ -5,6 +5,7 @@
 #include "runtime/window/boxes.h"
 #include "runtime/window/desktop.h"
 #include "runtime/window/menus.h"
+#include "runtime/window/mouse.h"
 #include "runtime/window/records.h"
 #include "runtime/window/runtime.h"
 #include "runtime/window/windows.h"
