@@ -53,12 +53,21 @@ QFont base_font(const QString& family, const QString& style, bool raster) {
     return f;
 }
 
+// The width of 'x' stands for the average width: the average the font files
+// declare is not scaled for every kind of face.
+int average_width(const QFontMetrics& m) { return m.horizontalAdvance(QLatin1Char('x')); }
+
+bool fixed_pitch(const QFontMetrics& m) {
+    const int i = m.horizontalAdvance(QLatin1Char('i'));
+    return i == m.horizontalAdvance(QLatin1Char('W')) && i == m.horizontalAdvance(QLatin1Char('m'));
+}
+
 void fill_metrics(const QFontMetrics& m, FontVariantInfo& v) {
     v.ascent = m.ascent();
     v.descent = m.descent();
-    v.average_width = m.averageCharWidth();
+    v.average_width = average_width(m);
     v.max_width = m.maxWidth();
-    v.fixed_pitch = m.horizontalAdvance(QLatin1Char('i')) == m.horizontalAdvance(QLatin1Char('W'));
+    v.fixed_pitch = fixed_pitch(m);
 }
 
 }  // namespace
@@ -86,10 +95,10 @@ bool font_enumerate(std::vector<FontVariantInfo>& out) {
                 out.push_back(v);
                 continue;
             }
-            QList<int> sizes = QFontDatabase::smoothSizes(family, style);
-            std::sort(sizes.begin(), sizes.end());
+            // The database's size list of a raster face is not in pixels; the
+            // strikes are found by asking for every height a text may want.
             int last_height = -1;
-            for (int size : sizes) {
+            for (int size = 6; size <= 48; ++size) {
                 QFont f = base_font(family, style, true);
                 f.setPixelSize(size);
                 QFontMetrics m(f);
@@ -132,16 +141,15 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
         }
     }
     if (spec.width > 0) {
-        const int natural = QFontMetrics(f).averageCharWidth();
+        const int natural = average_width(QFontMetrics(f));
         if (natural > 0) f.setStretch(std::clamp(spec.width * 100 / natural, 1, 4000));
     }
     auto font = std::make_shared<NativeFont>(f);
     font->angle = spec.angle;
     metrics.ascent = font->metrics.ascent();
     metrics.descent = font->metrics.descent();
-    metrics.average_width = font->metrics.averageCharWidth();
-    metrics.fixed_pitch =
-        font->metrics.horizontalAdvance(QLatin1Char('i')) == font->metrics.horizontalAdvance(QLatin1Char('W'));
+    metrics.average_width = average_width(font->metrics);
+    metrics.fixed_pitch = fixed_pitch(font->metrics);
     return font;
 }
 
