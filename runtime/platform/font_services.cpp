@@ -4,10 +4,12 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "runtime/platform/platform.h"
@@ -18,6 +20,9 @@ struct NativeFont {
     QFont font;
     QFontMetrics metrics;
     int angle = 0;
+    // Advance of each code-page character, so that measuring a text does not
+    // lay it out a second time (kerning is off, so widths add up).
+    std::array<double, 256> advances{};
     explicit NativeFont(const QFont& f) : font(f), metrics(f) {}
 };
 
@@ -146,6 +151,12 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
     }
     auto font = std::make_shared<NativeFont>(f);
     font->angle = spec.angle;
+    const QFontMetricsF exact(f);
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const QString one = text_of(&ch, 1);
+        font->advances[static_cast<size_t>(c)] = one.isEmpty() ? 0.0 : exact.horizontalAdvance(one.front());
+    }
     metrics.ascent = font->metrics.ascent();
     metrics.descent = font->metrics.descent();
     metrics.average_width = average_width(font->metrics);
@@ -154,7 +165,9 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
 }
 
 void font_measure(const NativeFont& font, const char* text, int length, int& width, int& height) {
-    width = length > 0 ? font.metrics.horizontalAdvance(text_of(text, length)) : 0;
+    double sum = 0;
+    for (int i = 0; i < length; ++i) sum += font.advances[static_cast<unsigned char>(text[i])];
+    width = static_cast<int>(std::lround(sum));
     height = font.metrics.height();
 }
 

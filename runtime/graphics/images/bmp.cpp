@@ -100,27 +100,37 @@ bool parse_record(const uint8_t* record, Layout& out) {
     return true;
 }
 
-void decode_row(const uint8_t* record, const Layout& l, int32_t row, uint32_t* out) {
+void colour_lut(const uint8_t* record, const Layout& l, uint32_t (&lut)[256]) {
     const uint8_t* table = record + kFileHeader + kInfoHeader;
+    for (int i = 0; i < 256; ++i) {
+        if (i >= l.table_entries) {
+            lut[i] = 0xFF000000u;
+            continue;
+        }
+        const uint8_t* e = table + 4 * i;
+        lut[i] = 0xFF000000u | uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0];
+    }
+}
+
+void decode_row(const uint8_t* record, const Layout& l, int32_t row, uint32_t* out) {
+    uint32_t lut[256];
+    if (l.table_entries > 0) colour_lut(record, l, lut);
+    decode_row(record, l, row, out, lut);
+}
+
+void decode_row(const uint8_t* record, const Layout& l, int32_t row, uint32_t* out, const uint32_t* lut) {
     const uint8_t* src = record + l.offset_bits + (l.height - 1 - row) * l.row_bytes;
-    auto colour = [table](int index) {
-        const uint8_t* e = table + 4 * index;
-        return 0xFF000000u | uint32_t{e[2]} << 16 | uint32_t{e[1]} << 8 | e[0];
-    };
     const int32_t w = l.width;
     switch (l.bits) {
         case 1:
-            for (int32_t x = 0; x < w; ++x) out[x] = colour(src[x >> 3] >> (7 - (x & 7)) & 1);
+            for (int32_t x = 0; x < w; ++x) out[x] = lut[src[x >> 3] >> (7 - (x & 7)) & 1];
             break;
         case 4:
-            for (int32_t x = 0; x < w; ++x) out[x] = colour(x & 1 ? src[x >> 1] & 0xF : src[x >> 1] >> 4);
+            for (int32_t x = 0; x < w; ++x) out[x] = lut[x & 1 ? src[x >> 1] & 0xF : src[x >> 1] >> 4];
             break;
-        case 8: {
-            uint32_t lut[256];
-            for (int i = 0; i < 256; ++i) lut[i] = colour(i);
+        case 8:
             for (int32_t x = 0; x < w; ++x) out[x] = lut[src[x]];
             break;
-        }
         case 16:
             // 5-5-5, each component widened to 8 bits.
             for (int32_t x = 0; x < w; ++x) {

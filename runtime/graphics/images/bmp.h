@@ -60,7 +60,13 @@ int read(Source& source, int32_t max_width, int32_t max_height, Record& out);
 // False when the headers describe no picture that can be painted.
 bool parse_record(const uint8_t* record, Layout& out);
 
-// Converts row `row` (0 = top) of a record into 0xFFRRGGBB pixels.
+// The colour table of a 1-, 4- or 8-bit record as 0xFFRRGGBB pixels.
+void colour_lut(const uint8_t* record, const Layout& layout, uint32_t (&lut)[256]);
+
+// Converts row `row` (0 = top) of a record into 0xFFRRGGBB pixels; `lut`
+// comes from colour_lut (ignored for deeper records).
+void decode_row(const uint8_t* record, const Layout& layout, int32_t row, uint32_t* out, const uint32_t* lut);
+// As above, working out the colour table itself.
 void decode_row(const uint8_t* record, const Layout& layout, int32_t row, uint32_t* out);
 
 inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }

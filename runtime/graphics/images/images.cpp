@@ -101,7 +101,13 @@ int16_t put(DrawState& s, int32_t vx, int32_t vy, const void* image, int16_t act
         set_result(-1);
         return -1;
     }
-    std::vector<uint32_t> row(static_cast<size_t>(l.width));
+    std::vector<uint32_t> row;
+    try {
+        row.resize(static_cast<size_t>(l.width));
+    } catch (const std::bad_alloc&) {
+        set_result(-8);
+        return -1;
+    }
     Rect touched;
     bool show;
     {
@@ -112,17 +118,25 @@ int16_t put(DrawState& s, int32_t vx, int32_t vy, const void* image, int16_t act
         if (!touched.empty()) {
             const uint32_t code = rop >> 16 & 0xFF;
             const uint32_t pattern = colour_pixel(s, s.colour);
+            uint32_t lut[256];
+            if (l.table_entries > 0) bmp::colour_lut(record, l, lut);
+            // A copy of whole rows decodes straight into the surface.
+            const bool direct = code == 0xCC && touched.x1 == px && touched.x2 == px + l.width;
             for (int32_t y = touched.y1; y < touched.y2; ++y) {
-                bmp::decode_row(record, l, y - py, row.data());
                 uint32_t* dst = s.pixels + static_cast<ptrdiff_t>(y) * s.stride;
-                const uint32_t* src = row.data() - px;
+                if (direct) {
+                    bmp::decode_row(record, l, y - py, dst + px, lut);
+                    continue;
+                }
+                bmp::decode_row(record, l, y - py, row.data(), lut);
+                const uint32_t* src = row.data();
                 if (code == 0xCC) {
-                    std::memcpy(dst + touched.x1, src + touched.x1,
+                    std::memcpy(dst + touched.x1, src + (touched.x1 - px),
                                 static_cast<size_t>(touched.x2 - touched.x1) * sizeof(uint32_t));
                     continue;
                 }
                 for (int32_t x = touched.x1; x < touched.x2; ++x)
-                    dst[x] = 0xFF000000u | (ternary(code, pattern, src[x], dst[x]) & 0xFFFFFFu);
+                    dst[x] = 0xFF000000u | (ternary(code, pattern, src[x - px], dst[x]) & 0xFFFFFFu);
             }
             s.modified = 1;
         }
