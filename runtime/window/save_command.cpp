@@ -38,8 +38,8 @@ void save_window_as_bitmap() {
     const bool was_closed = ws->closed.exchange(false);
     // The whole surface, physical (0, 0) to the far corner, in viewport terms.
     const int32_t x1 = -ds->origin_x, y1 = -ds->origin_y;
-    const int32_t rc = image_save(path.c_str(), static_cast<int32_t>(path.size()), x1, y1,
-                                  x1 + ds->surface_width - 1, y1 + ds->surface_height - 1);
+    const int32_t rc = image_save(path.c_str(), static_cast<int32_t>(path.size()), x1, y1, x1 + ds->surface_width - 1,
+                                  y1 + ds->surface_height - 1);
     if (rc != 0) {
         set_graphics_result(0);
         runtime_error(5, "rvgimage", __LINE__);

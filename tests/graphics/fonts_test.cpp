@@ -1,9 +1,10 @@
 // Font table, option language, selection, graphic text and text orientation,
 // against a table of known faces drawn by a stand-in backend.
+#include "runtime/graphics/fonts/fonts.h"
+
 #include <cstring>
 #include <string>
 
-#include "runtime/graphics/fonts/fonts.h"
 #include "tests/graphics/surface_fixture.h"
 
 namespace {
@@ -73,16 +74,16 @@ protected:
     void SetUp() override {
         SurfaceTest::SetUp();
         backend.faces = {
-            face("Arial", false, 2),                   // 1
-            face("Arial", false, 2, 0, 0, 700),        // 2
-            face("Courier New", false, 1),             // 3
-            face("Times New Roman", false, 2),         // 4
-            face("MS Sans Serif", true, 2, 18, 7),     // 5
-            face("MS Sans Serif", true, 2, 24, 9),     // 6
-            face("Fixedsys", true, 1, 15, 8),          // 7
-            face(kFace31, false, 2),                   // 8
-            face("Tahoma", false, 2),                  // 9: the last scalable entry
-            face("Terminal", true, 1, 12, 8),          // 10
+            face("Arial", false, 2),                // 1
+            face("Arial", false, 2, 0, 0, 700),     // 2
+            face("Courier New", false, 1),          // 3
+            face("Times New Roman", false, 2),      // 4
+            face("MS Sans Serif", true, 2, 18, 7),  // 5
+            face("MS Sans Serif", true, 2, 24, 9),  // 6
+            face("Fixedsys", true, 1, 15, 8),       // 7
+            face(kFace31, false, 2),                // 8
+            face("Tahoma", false, 2),               // 9: the last scalable entry
+            face("Terminal", true, 1, 12, 8),       // 10
         };
         fonts_set_backend(&backend);
     }
@@ -90,9 +91,7 @@ protected:
         fonts_set_backend(nullptr);
         SurfaceTest::TearDown();
     }
-    int16_t set(const std::string& options) {
-        return font_set(options.c_str(), static_cast<int32_t>(options.size()));
-    }
+    int16_t set(const std::string& options) { return font_set(options.c_str(), static_cast<int32_t>(options.size())); }
 };
 
 TEST_F(FontsTest, FontSetBeforeInitialisationFails) {
@@ -153,22 +152,23 @@ TEST_P(FontOptions, SelectTheExpectedEntry) {
 
 INSTANTIATE_TEST_SUITE_P(
     Language, FontOptions,
-    ::testing::Values(
-        OptionCase{"t'Arial'h35", 1, 0, 35}, OptionCase{"T'Arial'H35", 1, 0, 35}, OptionCase{"t'ARIAL'h35", 1, 0, 35},
-        OptionCase{"t'Helv'", 1, 0, -1}, OptionCase{"t'tms rmn'", 4, 0, -1}, OptionCase{"t'Courier'", 3, 0, -1},
-        OptionCase{"t'arial", -1, -1, -1}, OptionCase{"tArial", -1, -4, -1}, OptionCase{"t'nosuch'", -1, -1, -1},
-        OptionCase{"t'ABCDEFGHIJKLMNOPQRSTUVWXYZ01234'", 8, 0, -1},
-        OptionCase{"t'ABCDEFGHIJKLMNOPQRSTUVWXYZ012345'", -1, -1, -1}, OptionCase{"fp", 1, 3, -1},
-        OptionCase{"pf", 1, 3, -1}, OptionCase{"f", 3, 0, -1}, OptionCase{"rv", 1, 3, -1}, OptionCase{"r", 5, 0, -1},
-        OptionCase{"rf", 7, 0, -1}, OptionCase{"n3", 3, 0, -1}, OptionCase{"N3 t'Tahoma'", 3, 0, -1},
-        OptionCase{"n0", -1, -1, -1}, OptionCase{"n11", -1, -1, -1}, OptionCase{"n10", 10, 0, -1},
-        OptionCase{"h0", 1, 0, 0}, OptionCase{"t'Arial'h0w0", 1, 0, 0}, OptionCase{"t'Arial'w6", 1, 0, 0},
-        OptionCase{"t'ms sans serif'bh20", 5, 0, 18}, OptionCase{"t'ms sans serif'bh21", 5, 0, 18},
-        OptionCase{"t'ms sans serif'bh23", 6, 0, 24}, OptionCase{"t'ms sans serif'h24", 6, 0, 24},
-        OptionCase{"t'ms sans serif'h20", -1, -1, -1}, OptionCase{"t'ms sans serif'bh21w9", 6, 0, 24},
-        // Nothing within a distance of 200: the current font again.
-        OptionCase{"t'ms sans serif'bh500", 9, 0, -1}, OptionCase{"t'terminal'h12", 10, 0, 12},
-        OptionCase{"v t'Terminal'", -1, -1, -1}, OptionCase{"  t'Arial'  x#9 ", 1, 0, -1}));
+    ::testing::Values(OptionCase{"t'Arial'h35", 1, 0, 35}, OptionCase{"T'Arial'H35", 1, 0, 35},
+                      OptionCase{"t'ARIAL'h35", 1, 0, 35}, OptionCase{"t'Helv'", 1, 0, -1},
+                      OptionCase{"t'tms rmn'", 4, 0, -1}, OptionCase{"t'Courier'", 3, 0, -1},
+                      OptionCase{"t'arial", -1, -1, -1}, OptionCase{"tArial", -1, -4, -1},
+                      OptionCase{"t'nosuch'", -1, -1, -1}, OptionCase{"t'ABCDEFGHIJKLMNOPQRSTUVWXYZ01234'", 8, 0, -1},
+                      OptionCase{"t'ABCDEFGHIJKLMNOPQRSTUVWXYZ012345'", -1, -1, -1}, OptionCase{"fp", 1, 3, -1},
+                      OptionCase{"pf", 1, 3, -1}, OptionCase{"f", 3, 0, -1}, OptionCase{"rv", 1, 3, -1},
+                      OptionCase{"r", 5, 0, -1}, OptionCase{"rf", 7, 0, -1}, OptionCase{"n3", 3, 0, -1},
+                      OptionCase{"N3 t'Tahoma'", 3, 0, -1}, OptionCase{"n0", -1, -1, -1}, OptionCase{"n11", -1, -1, -1},
+                      OptionCase{"n10", 10, 0, -1}, OptionCase{"h0", 1, 0, 0}, OptionCase{"t'Arial'h0w0", 1, 0, 0},
+                      OptionCase{"t'Arial'w6", 1, 0, 0}, OptionCase{"t'ms sans serif'bh20", 5, 0, 18},
+                      OptionCase{"t'ms sans serif'bh21", 5, 0, 18}, OptionCase{"t'ms sans serif'bh23", 6, 0, 24},
+                      OptionCase{"t'ms sans serif'h24", 6, 0, 24}, OptionCase{"t'ms sans serif'h20", -1, -1, -1},
+                      OptionCase{"t'ms sans serif'bh21w9", 6, 0, 24},
+                      // Nothing within a distance of 200: the current font again.
+                      OptionCase{"t'ms sans serif'bh500", 9, 0, -1}, OptionCase{"t'terminal'h12", 10, 0, 12},
+                      OptionCase{"v t'Terminal'", -1, -1, -1}, OptionCase{"  t'Arial'  x#9 ", 1, 0, -1}));
 
 TEST_F(FontsTest, StyleOptionsApplyToTheCreatedFont) {
     fonts_initialize();

@@ -24,9 +24,7 @@ protected:
         fonts_reset();
         ASSERT_GT(fonts_initialize(), 0);
     }
-    int16_t set(const std::string& options) {
-        return font_set(options.c_str(), static_cast<int32_t>(options.size()));
-    }
+    int16_t set(const std::string& options) { return font_set(options.c_str(), static_cast<int32_t>(options.size())); }
     // Bounding box of the pixels of colour `rgb`.
     void box(int32_t rgb, int& x1, int& y1, int& x2, int& y2) const {
         x1 = y1 = 1 << 20;

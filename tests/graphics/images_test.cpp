@@ -1,4 +1,6 @@
 // Loading, saving, capturing and painting images on a surface.
+#include "runtime/graphics/images/images.h"
+
 #include <unistd.h>
 
 #include <cstring>
@@ -6,7 +8,6 @@
 #include <functional>
 
 #include "runtime/graphics/images/bmp.h"
-#include "runtime/graphics/images/images.h"
 #include "tests/graphics/bmp_fixture.h"
 #include "tests/graphics/surface_fixture.h"
 
@@ -53,7 +54,8 @@ protected:
     void scribble() {
         for (int y = 0; y < state.surface_height; ++y)
             for (int x = 0; x < state.surface_width; ++x)
-                state.pixels[y * state.stride + x] = 0xFF000000u | static_cast<uint32_t>(x * 131 + y * 71) * 2654435761u >> 8;
+                state.pixels[y * state.stride + x] =
+                    0xFF000000u | static_cast<uint32_t>(x * 131 + y * 71) * 2654435761u >> 8;
     }
 };
 
@@ -84,9 +86,10 @@ TEST_F(ImagesTest, DeepFilesLeaveThePaletteAndPaintExactColours) {
     for (int bits : {16, 24, 32}) {
         SCOPED_TRACE(bits);
         // Components that survive 5 bits (multiples of 8 plus their top bits).
-        ASSERT_EQ(load(file(make(bits, 5, 4, {}, [](int x, int y) { return x == 2 && y == 1 ? 0xFF0000u : 0x0000FFu; })),
-                       10, 20),
-                  0);
+        ASSERT_EQ(
+            load(file(make(bits, 5, 4, {}, [](int x, int y) { return x == 2 && y == 1 ? 0xFF0000u : 0x0000FFu; })), 10,
+                 20),
+            0);
         EXPECT_TRUE(same(state.palette, palette));
         EXPECT_EQ(at(12, 21), 0x0000FF);  // red, 0x00BBGGRR
         EXPECT_EQ(at(10, 20), 0xFF0000);
@@ -133,26 +136,25 @@ using bmp_fixture::put32;
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, ImageLoadFailures,
-    ::testing::Values(
-        BadFile{"missing", [](auto& b) { b.clear(); }, -10},
-        BadFile{"short file header", [](auto& b) { b.resize(10); }, -11},
-        BadFile{"short info header", [](auto& b) { b.resize(30); }, -11},
-        BadFile{"cut in the colour table", [](auto& b) { b.resize(300); }, -11},
-        BadFile{"cut in the pixels", [](auto& b) { b.resize(b.size() - 1); }, -11},
-        BadFile{"signature", [](auto& b) { b[1] = 'A'; }, -12},
-        BadFile{"12-byte info header", [](auto& b) { put32(b, 14, 12); }, -12},
-        BadFile{"compressed", [](auto& b) { put32(b, 30, 1); }, -12},
-        BadFile{"bits per pixel", [](auto& b) { put16(b, 28, 7); }, -3},
-        BadFile{"too wide", [](auto& b) { put32(b, 18, 641); }, -13},
-        BadFile{"too tall", [](auto& b) { put32(b, 22, 481); }, -13},
-        BadFile{"top-down", [](auto& b) { put32(b, 22, static_cast<uint32_t>(-16)); }, -12},
-        BadFile{"negative width", [](auto& b) { put32(b, 18, 0x80000000u); }, -12},
-        BadFile{"pixels not after the table", [](auto& b) { put32(b, 10, 2000); }, -12},
-        BadFile{"image size smaller than the picture", [](auto& b) { put32(b, 34, 16); }, -12},
-        // A header asking for more than the file holds is refused before
-        // anything is allocated.
-        BadFile{"huge image size", [](auto& b) { put32(b, 34, 0x7FFFFF00u); }, -11},
-        BadFile{"image size 0xFFFFFFFF", [](auto& b) { put32(b, 34, 0xFFFFFFFFu); }, -11}),
+    ::testing::Values(BadFile{"missing", [](auto& b) { b.clear(); }, -10},
+                      BadFile{"short file header", [](auto& b) { b.resize(10); }, -11},
+                      BadFile{"short info header", [](auto& b) { b.resize(30); }, -11},
+                      BadFile{"cut in the colour table", [](auto& b) { b.resize(300); }, -11},
+                      BadFile{"cut in the pixels", [](auto& b) { b.resize(b.size() - 1); }, -11},
+                      BadFile{"signature", [](auto& b) { b[1] = 'A'; }, -12},
+                      BadFile{"12-byte info header", [](auto& b) { put32(b, 14, 12); }, -12},
+                      BadFile{"compressed", [](auto& b) { put32(b, 30, 1); }, -12},
+                      BadFile{"bits per pixel", [](auto& b) { put16(b, 28, 7); }, -3},
+                      BadFile{"too wide", [](auto& b) { put32(b, 18, 641); }, -13},
+                      BadFile{"too tall", [](auto& b) { put32(b, 22, 481); }, -13},
+                      BadFile{"top-down", [](auto& b) { put32(b, 22, static_cast<uint32_t>(-16)); }, -12},
+                      BadFile{"negative width", [](auto& b) { put32(b, 18, 0x80000000u); }, -12},
+                      BadFile{"pixels not after the table", [](auto& b) { put32(b, 10, 2000); }, -12},
+                      BadFile{"image size smaller than the picture", [](auto& b) { put32(b, 34, 16); }, -12},
+                      // A header asking for more than the file holds is refused before
+                      // anything is allocated.
+                      BadFile{"huge image size", [](auto& b) { put32(b, 34, 0x7FFFFF00u); }, -11},
+                      BadFile{"image size 0xFFFFFFFF", [](auto& b) { put32(b, 34, 0xFFFFFFFFu); }, -11}),
     [](const auto& info) {
         std::string n = info.param.what;
         for (char& ch : n)
@@ -174,11 +176,13 @@ struct SizeCase {
 
 TEST(ImageRecordSize, FollowsTheDepthTable) {
     const SizeCase cases[] = {
-        {1, 10, 10, 4 * 10 + 62},   {4, 10, 10, 8 * 10 + 118},  {8, 10, 10, 1198},
-        {16, 10, 10, 20 * 10 + 54}, {24, 10, 10, 32 * 10 + 54}, {32, 10, 10, 40 * 10 + 54},
-        {1, 33, 1, 8 + 62},         {4, 9, 2, 2 * 8 + 118},         {24, 1, 1, 4 + 54},
-        {2, 10, 10, -1},            {32, 16384, 1, 65536 + 54},  // no width wrap-around
-        {32, 32768, 32768, -2},     // beyond what a record can hold
+        {1, 10, 10, 4 * 10 + 62},   {4, 10, 10, 8 * 10 + 118},
+        {8, 10, 10, 1198},          {16, 10, 10, 20 * 10 + 54},
+        {24, 10, 10, 32 * 10 + 54}, {32, 10, 10, 40 * 10 + 54},
+        {1, 33, 1, 8 + 62},         {4, 9, 2, 2 * 8 + 118},
+        {24, 1, 1, 4 + 54},         {2, 10, 10, -1},
+        {32, 16384, 1, 65536 + 54},  // no width wrap-around
+        {32, 32768, 32768, -2},      // beyond what a record can hold
     };
     for (const SizeCase& c : cases)
         EXPECT_EQ(image_record_size(c.bits, c.w, c.h), c.bytes) << c.bits << " " << c.w << "x" << c.h;
@@ -218,10 +222,10 @@ TEST_F(ImagesTest, EveryActionAppliesItsRasterOperation) {
         int16_t action;
         uint32_t expected;
     } cases[] = {
-        {0, S | D},         {134, S | D},      {1, S & D},    {198, S & D},       {2, ~S},         {8, ~S},
-        {3, S},             {32, S},           {4, S ^ D},    {70, S ^ D},        {9, ~D},         {33, P},
-        {66, 0},            {73, P ^ D},       {98, 0xFFFFFF}, {166, ~(S | D)},   {202, S & P},    {550, ~S | D},
-        {808, S & ~D},      {2569, P | ~S | D},
+        {0, S | D},      {134, S | D}, {1, S & D},    {198, S & D},  {2, ~S},
+        {8, ~S},         {3, S},       {32, S},       {4, S ^ D},    {70, S ^ D},
+        {9, ~D},         {33, P},      {66, 0},       {73, P ^ D},   {98, 0xFFFFFF},
+        {166, ~(S | D)}, {202, S & P}, {550, ~S | D}, {808, S & ~D}, {2569, P | ~S | D},
     };
     // S as 0x00RRGGBB in a 24-bit record; P set through the drawing colour.
     auto bytes = make(24, 1, 1, {}, [&](int, int) { return S; });

@@ -448,8 +448,8 @@ int32_t text_get_angle() {
     static const struct {
         int16_t x, y;
         int32_t degrees;
-    } kDegrees[] = {{1, 0, 0},      {1, 1, 45},     {0, 1, 90},     {-1, 1, 135},
-                    {-1, 0, 180},   {-1, -1, 225},  {0, -1, 270},   {1, -1, 315}};
+    } kDegrees[] = {{1, 0, 0},    {1, 1, 45},    {0, 1, 90},   {-1, 1, 135},
+                    {-1, 0, 180}, {-1, -1, 225}, {0, -1, 270}, {1, -1, 315}};
     for (const auto& d : kDegrees)
         if (d.x == fs.dir_x && d.y == fs.dir_y) return d.degrees;
     return 0;
@@ -471,8 +471,8 @@ int32_t text_set_direction(int16_t x, int16_t y) {
     static const struct {
         int16_t x, y;
         int32_t angle;
-    } kAngles[] = {{1, 0, 0},       {1, 1, 450},     {0, 1, 900},     {-1, 1, 1350},
-                   {-1, 0, 1800},   {-1, -1, 2250},  {0, -1, 2700},   {1, -1, 3150}};
+    } kAngles[] = {{1, 0, 0},     {1, 1, 450},    {0, 1, 900},   {-1, 1, 1350},
+                   {-1, 0, 1800}, {-1, -1, 2250}, {0, -1, 2700}, {1, -1, 3150}};
     int32_t angle = 0;
     for (const auto& e : kAngles)
         if (e.x == sx && e.y == sy) angle = e.angle;

@@ -73,7 +73,8 @@ int read(Source& source, int32_t max_width, int32_t max_height, Record& out) {
     std::unique_ptr<uint8_t[]> bytes(new (std::nothrow) uint8_t[static_cast<size_t>(size)]);
     if (!bytes) return -8;
     std::memcpy(bytes.get(), header, sizeof header);
-    if (!read_exact(source, bytes.get() + sizeof header, static_cast<size_t>(size - static_cast<int64_t>(sizeof header))))
+    if (!read_exact(source, bytes.get() + sizeof header,
+                    static_cast<size_t>(size - static_cast<int64_t>(sizeof header))))
         return -11;
     out.layout = l;
     out.bytes = std::move(bytes);
