@@ -129,9 +129,18 @@ void decode_row(const uint8_t* record, const Layout& l, int32_t row, uint32_t* o
         case 4:
             for (int32_t x = 0; x < w; ++x) out[x] = lut[x & 1 ? src[x >> 1] & 0xF : src[x >> 1] >> 4];
             break;
-        case 8:
-            for (int32_t x = 0; x < w; ++x) out[x] = lut[src[x]];
+        case 8: {
+            int32_t x = 0;
+            for (; x + 4 <= w; x += 4) {
+                const uint32_t four = get32(src + x);
+                out[x] = lut[four & 0xFF];
+                out[x + 1] = lut[four >> 8 & 0xFF];
+                out[x + 2] = lut[four >> 16 & 0xFF];
+                out[x + 3] = lut[four >> 24];
+            }
+            for (; x < w; ++x) out[x] = lut[src[x]];
             break;
+        }
         case 16:
             // 5-5-5, each component widened to 8 bits.
             for (int32_t x = 0; x < w; ++x) {
