@@ -1,7 +1,9 @@
 // Everything a program built on the runtime calls.
 #pragma once
 
+#include "runtime/graphics/fonts/fonts.h"
 #include "runtime/graphics/graphics.h"
+#include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/desktop.h"
 #include "runtime/window/menus.h"

@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick python3
   fontconfig fonts-wine fonts-dejavu-core
   shared-mime-info xdg-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rv::plat {
@@ -354,6 +355,21 @@ int message_box(WindowHandle owner, const std::string& text, const std::string& 
 // Testing: when set, boxes are not shown; the responder (run on the message
 // thread) answers each request instead.
 void set_box_responder(std::function<int(const BoxRequest&)> responder);
+
+// ---------------------------------------------------------------------------
+// Save-file dialog (message thread): filters as (name, pattern) pairs, a
+// default extension added to a name typed without one, and a question before
+// an existing file is replaced. Returns the chosen path, empty when cancelled.
+
+struct SaveDialogRequest {
+    WindowHandle owner = nullptr;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string default_extension;
+};
+std::string save_file_dialog(const SaveDialogRequest& req);
+
+// Testing: when set, the dialog is not shown; the responder answers instead.
+void set_save_dialog_responder(std::function<std::string(const SaveDialogRequest&)> responder);
 
 // ---------------------------------------------------------------------------
 // Text conversion at the boundary
