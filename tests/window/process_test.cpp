@@ -108,6 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bar_on_activation", "", 0, {"IDLE BAR", "FULL BAR"}, {"BOX"}},
         // No items from the hook: the runtime's own bar.
         Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
+        // A configuration asked for inside the menu hook leaves the message
+        // thread its first window.
+        Case{"hook_config", "", 0, {"HOOK CONFIG 0", "ROUTINE CONFIG 1 1024"}, {"BOX"}},
         // The Exit command closes the frame without a question.
         Case{"exit_menu", "", 0, {}, {"BOX"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.scenario); });
