@@ -113,8 +113,8 @@ int window_set_config(WindowConfig& rec) {
         adjusted = true;
     }
     int cell_w = g.cell_w, cell_h = g.cell_h;
-    int32_t WindowConfig::*cell_field = rec.font_cell == -2 ? &WindowConfig::font_cell_ext : &WindowConfig::font_cell;
-    int32_t cell = rec.*cell_field;
+    bool extended = rec.font_cell == -2;
+    int32_t cell = extended ? rec.font_cell_ext : rec.font_cell;
     if (cell != -1) {
         cell_w = static_cast<int16_t>(static_cast<uint32_t>(cell) >> 16);
         cell_h = static_cast<int16_t>(static_cast<uint32_t>(cell) & 0xFFFF);
@@ -122,7 +122,10 @@ int window_set_config(WindowConfig& rec) {
             // No font is made for this cell: the default cell is offered.
             cell_w = g.cell_w;
             cell_h = g.cell_h;
-            rec.*cell_field = -1;
+            if (extended)
+                rec.font_cell_ext = -1;
+            else
+                rec.font_cell = -1;
             adjusted = true;
         }
     }

@@ -71,18 +71,30 @@ void open_draw_close(int32_t unit, bool close_while_current) {
     ASSERT_EQ(unit_close(unit, 0), 0);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// The checkers hold freed memory back and slow every cycle down: the cycles
+// still run (and what they free is checked), the resident size is not measured.
+constexpr int kCycles = 300;
+constexpr bool kMeasureResidentSize = false;
+#else
+constexpr int kCycles = 3000;
+constexpr bool kMeasureResidentSize = true;
+#endif
+
 TEST_F(WindowLife, ClosedWindowsAreFreed) {
     for (int i = 0; i < 100; ++i) ASSERT_NO_FATAL_FAILURE(open_draw_close(50, false));
     settle();
     long before = resident_kb();
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < kCycles; ++i) {
         ASSERT_NO_FATAL_FAILURE(open_draw_close(50, false));
         // The toolkit lets go of closed widgets when the message thread is idle.
         if (i % 100 == 0) settle();
     }
     settle();
     long grown = resident_kb() - before;
-    EXPECT_LT(grown, 5 * 1024) << "resident size grew by " << grown << " KB over 3000 cycles";
+    if (kMeasureResidentSize) {
+        EXPECT_LT(grown, 5 * 1024) << "resident size grew by " << grown << " KB over " << kCycles << " cycles";
+    }
     EXPECT_EQ(used_slots(), slots_before);
 }
 
