@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
@@ -358,8 +359,9 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
     fw->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     fw->move(x, y);
     fw->resize(w, h + menu_h + status_h);
-    // The menu bar may wrap differently at the new width; correct once.
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // The menu bar may wrap differently at the new width; lay the frame out
+    // now (without handling queued events) and correct once.
+    if (QLayout* l = fw->layout()) l->activate();
     int dh = h - fw->mdi->height();
     int dw = w - fw->mdi->width();
     if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->resize(fw->width() + dw, fw->height() + dh);

@@ -27,6 +27,13 @@ QIcon letter_icon(QColor back, QColor fore) {
 }  // namespace
 
 QIcon frame_icon() { return letter_icon(QColor(0, 0, 128), Qt::white); }
-QIcon child_icon() { return letter_icon(QColor(0, 128, 128), Qt::white); }
+
+// Drawn once and shared by every child window: the toolkit caches the scaled
+// images of an icon by the icon's identity, so a fresh icon per window would
+// add to that cache with every window opened.
+QIcon child_icon() {
+    static auto* icon = new QIcon(letter_icon(QColor(0, 128, 128), Qt::white));  // kept until the process ends
+    return *icon;
+}
 
 }  // namespace rv::plat

@@ -5,12 +5,48 @@
 
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/units.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 
 namespace rv {
 
-WindowState* window_by_number(int number) {
+WindowState::~WindowState() { surface_free(surface); }
+
+std::string WindowState::caption() const {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    return caption_;
+}
+
+std::string WindowState::title() const {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    return title_;
+}
+
+void WindowState::set_caption(const std::string& caption) {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    caption_ = caption;
+}
+
+void WindowState::set_title(const std::string& title) {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    title_ = title;
+    caption_ = title;
+}
+
+SizeRecord WindowState::first_show() const {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    return first_show_;
+}
+
+void WindowState::set_first_show(const SizeRecord& rec) {
+    std::lock_guard<std::mutex> lock(fields_lock_);
+    first_show_ = rec;
+}
+
+WindowState* window_by_number(int number) { return window_ref(number).get(); }
+
+WindowRef window_ref(int number) {
     if (number < kFirstWindow || number >= kFirstWindow + kWindowSlots) return nullptr;
     std::lock_guard<std::recursive_mutex> lock(G().global_lock);
     return G().window_table[static_cast<size_t>(number - kFirstWindow)];
@@ -25,9 +61,22 @@ WindowState* window_by_handle(plat::WindowHandle handle) {
     return nullptr;
 }
 
+namespace {
+
+// Frees a slot if it still holds `ws`.
+void release_slot(WindowState& ws) {
+    RuntimeGlobals& g = G();
+    std::lock_guard<std::recursive_mutex> lock(g.global_lock);
+    if (ws.number < kFirstWindow || ws.number >= kFirstWindow + kWindowSlots) return;
+    WindowRef& slot = g.window_table[static_cast<size_t>(ws.number - kFirstWindow)];
+    if (slot.get() == &ws) slot.reset();
+}
+
+}  // namespace
+
 int open_child_window(const std::string& title) {
     RuntimeGlobals& g = G();
-    auto* ws = new WindowState;
+    auto ws = std::make_shared<WindowState>();
     int slot = -1;
     {
         // Reserve the slot; the window itself is made on the message thread
@@ -40,33 +89,75 @@ int open_child_window(const std::string& title) {
             }
         }
         if (slot < 0) {
-            delete ws;
             set_graphics_result(-1);
             return -1;
         }
         g.window_table[static_cast<size_t>(slot)] = ws;
     }
     ws->number = kFirstWindow + slot;
-    ws->title = title.empty() ? g.child_caption + std::to_string(slot + 1) : title;
-    ws->caption = ws->title;
+    ws->set_title(title.empty() ? g.child_caption + std::to_string(slot + 1) : title);
     ws->surface = surface_new(*ws);
     on_message([&] {
-        if (g.frame) ws->handle = plat::child_create(g.frame, ws->caption, ws);
+        if (!g.frame) return;
+        ws->handle = plat::child_create(g.frame, ws->caption(), ws.get());
+        if (ws->handle) ws->self = ws;
     });
     if (!ws->handle) {
-        std::lock_guard<std::recursive_mutex> lock(g.global_lock);
-        g.window_table[static_cast<size_t>(slot)] = nullptr;
+        release_slot(*ws);
         set_graphics_result(-1);
-        return -1;  // the record stays allocated: another thread may have seen it
+        return -1;
     }
     return ws->number;
 }
 
 namespace {
+
 bool usable(const WindowState* ws) { return ws && ws->handle && !ws->closed; }
+
+// True when a thread other than the calling one has `number` as its current
+// window. Called under global_lock.
+bool current_elsewhere(int number) {
+    RuntimeGlobals& g = G();
+    ThreadRecord* mine = &thread_record();
+    ThreadRecord* message = g.message_record;
+    if (message && message != mine && message->current_window == number) return true;
+    std::lock_guard<std::mutex> lock(g.thread_list_lock);
+    for (ThreadRecord* r : g.thread_records)
+        if (r != mine && r->current_window == number) return true;
+    return false;
+}
+
 }  // namespace
 
-int choose_window(int number) {
+int take_replacement_window(const std::string& title) {
+    RuntimeGlobals& g = G();
+    WindowRef ws;
+    {
+        std::lock_guard<std::recursive_mutex> lock(g.global_lock);
+        int mine = thread_record().current_window;
+        // The calling thread's own replacement first, then any other.
+        for (int pass = 0; pass < 2 && !ws; ++pass) {
+            for (int i = 0; i < kWindowSlots; ++i) {
+                const WindowRef& w = g.window_table[static_cast<size_t>(i)];
+                if (!w || !usable(w.get()) || !w->replacement || w->configured) continue;
+                if (pass == 0 && w->number != mine) continue;
+                if (window_has_unit(w->number) || current_elsewhere(w->number)) continue;
+                ws = w;
+                break;
+            }
+        }
+        if (!ws) return -1;
+        ws->replacement = false;
+    }
+    std::string caption = title.empty() ? ws->title() : title;
+    ws->set_title(caption);
+    on_message([&] {
+        if (ws->handle) plat::child_set_caption(ws->handle, caption);
+    });
+    return ws->number;
+}
+
+int choose_window(int number, bool replacement) {
     RuntimeGlobals& g = G();
     ThreadRecord& r = thread_record();
     if (number != -1) {
@@ -88,19 +179,22 @@ int choose_window(int number) {
     }
     int n = open_child_window({});
     std::lock_guard<std::recursive_mutex> lock(g.global_lock);
+    if (replacement) {
+        if (WindowState* ws = window_by_number(n)) ws->replacement = true;
+    }
     r.current_window = n;
     if (n >= 0) g.last_chosen = n;
     return n;
 }
 
-WindowState* current_window(bool configure) {
+WindowRef current_window(bool configure) {
     ThreadRecord& r = thread_record();
     if (r.current_window == -1) {
         set_graphics_result(-1);
         return nullptr;
     }
-    WindowState* ws = window_by_number(r.current_window);
-    if (!usable(ws)) return nullptr;
+    WindowRef ws = window_ref(r.current_window);
+    if (!usable(ws.get())) return nullptr;
     if (configure && !ws->configured) {
         WindowConfig c;
         std::memset(&c, 0, sizeof c);
@@ -125,12 +219,9 @@ void fit_window_to_surface(WindowState& ws) {
 }
 
 void destroy_child_window(WindowState& ws) {
-    RuntimeGlobals& g = G();
-    {
-        std::lock_guard<std::recursive_mutex> lock(g.global_lock);
-        if (ws.number >= kFirstWindow && g.window_table[static_cast<size_t>(ws.number - kFirstWindow)] == &ws)
-            g.window_table[static_cast<size_t>(ws.number - kFirstWindow)] = nullptr;
-    }
+    // The window holds its record until it is gone.
+    WindowRef keep = ws.self;
+    release_slot(ws);
     if (ws.handle) plat::child_destroy(ws.handle);
 }
 
@@ -143,15 +234,16 @@ void WindowState::paint(plat::PaintContext& pc, int client_w, int client_h) {
 
 bool WindowState::close_requested() {
     if (!closed) return false;
-    std::lock_guard<std::recursive_mutex> lock(G().global_lock);
-    if (number >= kFirstWindow && G().window_table[static_cast<size_t>(number - kFirstWindow)] == this)
-        G().window_table[static_cast<size_t>(number - kFirstWindow)] = nullptr;
+    release_slot(*this);
     return true;
 }
 
 void WindowState::destroyed() {
     handle = nullptr;
     mouse_window_closed(*this);
+    // Nothing of this record is touched after this: it goes once the
+    // threads that still hold it let go.
+    WindowRef last = std::move(self);
 }
 
 void WindowState::moved(int x, int y) {

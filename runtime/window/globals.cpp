@@ -16,11 +16,21 @@ thread_local ThreadRecord* t_record = nullptr;
 
 ThreadRecord& thread_record() {
     if (t_record) return *t_record;
+    if (G().graphics_starting) {
+        // Before the window table exists (inside the menu hook) there is no
+        // window to pick; the thread's record is made once there is, so the
+        // message thread still gets the first window at start-up.
+        thread_local ThreadRecord early;
+        early.current_window = -1;
+        return early;
+    }
     auto* r = new ThreadRecord;
     r->thread_id = plat::current_thread_id();
     if (!on_message_thread()) {
         std::lock_guard<std::mutex> lock(G().thread_list_lock);
         G().thread_records.push_back(r);
+    } else {
+        G().message_record = r;
     }
     t_record = r;
     // A thread starts with the first window and otherwise picks one.

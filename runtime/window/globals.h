@@ -5,6 +5,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -18,7 +19,9 @@ struct WindowState;
 
 // Per thread that calls the runtime.
 struct ThreadRecord {
-    int current_window = 1024;  // -1: none
+    // Written under global_lock; read by its own thread and, under the lock,
+    // by others.
+    std::atomic<int> current_window{1024};  // -1: none
     uint32_t thread_id = 0;
 };
 
@@ -59,8 +62,9 @@ struct RuntimeGlobals {
     std::recursive_mutex global_lock;  // window table and current-window choice
     std::mutex thread_list_lock;
     std::vector<ThreadRecord*> thread_records;  // every thread but the message thread
+    std::atomic<ThreadRecord*> message_record{nullptr};
 
-    std::array<WindowState*, 40> window_table{};
+    std::array<std::shared_ptr<WindowState>, 40> window_table{};
     int last_chosen = 1024;
 
     std::mutex about_lock;

@@ -174,6 +174,7 @@ plat::MenuHandle popup_at(int p) {
     title.text = entry.text.substr(0, 24);
     title.grayed = entry.grayed;
     title.disabled = entry.disabled;
+    title.checked = entry.checked;
     title.popup = plat::menu_create_popup();
     if (!plat::menu_remove(bar, p, true) || !title.popup || !plat::menu_insert(bar, p, title)) {
         runtime_error(5, "rvgumenu", __LINE__);
@@ -210,8 +211,17 @@ int add_item(int32_t menu, int32_t item_no, int32_t flags, const char* text, Men
             redraw_menu_bar();
             return 1;
         }
-    } else if (p >= count) {
+    } else if (p >= count || item_no < 0) {
         return 0;
+    }
+    if (!append) {
+        // Refused before anything changes: a plain command item still to be
+        // turned into a popup counts as an empty one.
+        plat::MenuItem entry;
+        if (plat::menu_get(g.menu_bar, p, entry)) {
+            int items = entry.popup ? plat::menu_count(entry.popup) : 0;
+            if (item_no > items + 1) return 0;
+        }
     }
     plat::MenuHandle popup = popup_at(p);
     if (!popup) return 0;

@@ -45,9 +45,10 @@ int slot_of(int event) {
 
 bool live(const WindowState* ws) { return ws && ws->handle && !ws->closed; }
 
-WindowState* live_window_of_unit(int32_t unit) {
-    WindowState* ws = window_by_number(unit_to_window(unit));
-    return live(ws) ? ws : nullptr;
+// Counted: the calling thread may not be the message thread.
+WindowRef live_window_of_unit(int32_t unit) {
+    WindowRef ws = window_ref(unit_to_window(unit));
+    return live(ws.get()) ? ws : nullptr;
 }
 
 // Under g_wait_lock.
@@ -117,7 +118,7 @@ bool WindowState::mouse_event(int event, int key_state, int x, int y) {
 using namespace rv;
 
 int mouse_register(const int32_t& unit, const int32_t& events, mouse_event_callback callback) {
-    WindowState* ws = live_window_of_unit(unit);
+    WindowRef ws = live_window_of_unit(unit);
     if (!ws) return -2;
     if ((events & kAllEvents) == 0) return -1;
     bool held = false;
@@ -127,7 +128,7 @@ int mouse_register(const int32_t& unit, const int32_t& events, mouse_event_callb
 }
 
 int mouse_unregister(const int32_t& unit, const int32_t& events) {
-    WindowState* ws = live_window_of_unit(unit);
+    WindowRef ws = live_window_of_unit(unit);
     if (!ws) return -2;
     if ((events & kAllEvents) == 0) return -1;
     for (int i = 0; i < kMouseEvents; ++i)
@@ -189,7 +190,7 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
     MouseWait w;
     w.awaited = events & kAllEvents;
     if (w.awaited == 0) return -1;
-    WindowState* ws = current_window(true);
+    WindowRef ws = current_window(true);
     if (!ws) {
         runtime_error(5, kModule, __LINE__);
         return 0;
@@ -205,7 +206,7 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
     bool started = false;
     {
         std::lock_guard<std::mutex> lock(g_wait_lock);
-        if (live(ws)) {
+        if (live(ws.get())) {
             outer = *place;
             *place = &w;
             started = true;
@@ -213,7 +214,7 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
     }
     std::string previous;
     if (started) {
-        set_status_message([ws] { return kPendingText + ws->title; }, &previous);
+        set_status_message([ws] { return kPendingText + ws->title(); }, &previous);
         if (window_thread) {
             // A modal loop of its own: the window keeps working and the wait
             // ends from mouse_dispatch, or when the window or the frame goes.

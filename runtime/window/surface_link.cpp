@@ -2,6 +2,8 @@
 // painting from the backing image, and the display state the surface needs.
 #include "runtime/window/surface_link.h"
 
+#include <array>
+
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/graphics/graphics.h"
@@ -117,9 +119,28 @@ int graphics_result_value() { return gfx_get_result(); }
 namespace rv {
 namespace {
 
+// The windows whose surfaces the calling thread's drawing operations were
+// handed last. Holding them keeps each surface alive until the operation
+// that resolved it is over, even when another thread closes the window
+// meanwhile; a few are kept for operations that resolve again inside.
+struct DrawingHolds {
+    std::array<WindowRef, 4> held;
+    size_t next = 0;
+
+    void hold(const WindowRef& ws) {
+        for (const WindowRef& h : held)
+            if (h == ws) return;
+        held[next] = ws;
+        next = (next + 1) % held.size();
+    }
+};
+
 DrawState* resolve_current_window() {
-    WindowState* ws = current_window(true);
-    return ws ? ws->surface->ds : nullptr;
+    WindowRef ws = current_window(true);
+    if (!ws) return nullptr;
+    thread_local DrawingHolds holds;
+    holds.hold(ws);
+    return ws->surface->ds;
 }
 
 int apply_config(WindowConfig& config) { return window_set_config(config); }

@@ -35,6 +35,13 @@ void close_all_units() {
     units().clear();
 }
 
+bool window_has_unit(int number) {
+    std::lock_guard<std::mutex> lock(g_units_lock);
+    for (auto& [unit, u] : units())
+        if (u.kind == UnitKind::Window && u.window == number) return true;
+    return false;
+}
+
 }  // namespace rv
 
 using namespace rv;
@@ -63,14 +70,30 @@ int window_to_unit(int32_t window_number) {
     return -1;
 }
 
-int unit_open_window(int32_t unit, const char* title) {
+int unit_open_window(int32_t unit, const char* title, const SizeRecord* size) {
+    // The frame is no unit's window, and -1 stands for no unit.
+    if (unit == kFrameUnit || unit == -1) return -1;
+    if (size) {
+        bool known = size->type == 1 || size->type == 2 || size->type == 4;
+        if (!known || (size->type == 4 && (size->h <= 0 || size->w <= 0))) {
+            set_graphics_result(8);
+            return -1;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(g_units_lock);
         auto it = units().find(unit);
         if (it != units().end() && it->second.kind == UnitKind::Window) return -1;  // already open
     }
-    int n = open_child_window(title ? title : "");
+    std::string caption = title ? title : "";
+    // A replacement window nobody has used serves instead of a new one, so
+    // that closing and opening windows never runs out of slots.
+    int n = take_replacement_window(caption);
+    if (n < 0) n = open_child_window(caption);
     if (n < 0) return -1;
+    if (size) {
+        if (WindowRef ws = window_ref(n)) ws->set_first_show(*size);
+    }
     {
         std::lock_guard<std::mutex> lock(g_units_lock);
         units()[unit] = Unit{UnitKind::Window, n};

@@ -15,27 +15,34 @@ int device_colour_count(const plat::Metrics& m) {
     return std::max(2, 1 << bits);
 }
 
+// The largest text cell a font is made for, in pixels each way.
+constexpr int kMaxCell = 256;
+
+bool font_cell_makeable(int w, int h) { return w >= 1 && w <= kMaxCell && h >= 1 && h <= kMaxCell; }
+
 // Completes one axis: pixels, text count and cell size. Returns true when a
-// given value had to change.
+// given value had to change. The result fits the record's 16-bit fields and
+// holds at least one cell.
 bool resolve_axis(int& pixels, int& count, int cell, int screen) {
+    bool changed = false;
     if (pixels == -1 && count == -1) {
         pixels = screen;
-        count = screen / cell;
-        return false;
+    } else if (pixels == -1) {
+        pixels = count * cell;  // at most 32767 * kMaxCell: no overflow
     }
-    if (count == -1) {
-        count = pixels / cell;
-        return false;
+    if (pixels > 32767) {
+        pixels = 32767;
+        changed = true;
     }
-    if (pixels == -1) {
-        pixels = count * cell;
-        return false;
+    if (pixels < cell) {
+        // Not even one cell: the surface grows to hold one.
+        pixels = cell;
+        changed = true;
     }
-    if (count != pixels / cell) {
-        count = pixels / cell;
-        return true;
-    }
-    return false;
+    int fitting = pixels / cell;
+    if (count != -1 && count != fitting) changed = true;
+    count = fitting;
+    return changed;
 }
 
 bool bad_count(int16_t v) { return v == 0 || v < -1; }
@@ -77,7 +84,7 @@ int window_set_config(WindowConfig& rec) {
     }
 
     // 2. The target window.
-    WindowState* ws = current_window(false);
+    WindowRef ws = current_window(false);
     if (!ws) {
         set_graphics_result(-1);
         return 0;
@@ -106,25 +113,25 @@ int window_set_config(WindowConfig& rec) {
         adjusted = true;
     }
     int cell_w = g.cell_w, cell_h = g.cell_h;
-    int32_t cell = rec.font_cell == -2 ? rec.font_cell_ext : rec.font_cell;
-    if (cell > 0) {
-        cell_w = (cell >> 16) & 0xFFFF;
-        cell_h = cell & 0xFFFF;
-        if (cell_w <= 0 || cell_h <= 0) {
-            // No font can be made for an empty cell.
+    bool extended = rec.font_cell == -2;
+    int32_t cell = extended ? rec.font_cell_ext : rec.font_cell;
+    if (cell != -1) {
+        cell_w = static_cast<int16_t>(static_cast<uint32_t>(cell) >> 16);
+        cell_h = static_cast<int16_t>(static_cast<uint32_t>(cell) & 0xFFFF);
+        if (!font_cell_makeable(cell_w, cell_h)) {
+            // No font is made for this cell: the default cell is offered.
             cell_w = g.cell_w;
             cell_h = g.cell_h;
+            if (extended)
+                rec.font_cell_ext = -1;
+            else
+                rec.font_cell = -1;
             adjusted = true;
         }
     }
     int columns = rec.text_columns, rows = rec.text_rows;
     adjusted |= resolve_axis(width, columns, cell_w, m.screen_w);
     adjusted |= resolve_axis(height, rows, cell_h, m.screen_h);
-    // The record holds 16-bit fields: keep what is written back in range.
-    width = std::min(width, 32767);
-    height = std::min(height, 32767);
-    columns = std::min(columns, 32767);
-    rows = std::min(rows, 32767);
 
     // 4. Report adjustments without changing the window.
     if (adjusted) {
@@ -141,15 +148,21 @@ int window_set_config(WindowConfig& rec) {
     if (text_rows < 0) return 0;
     std::string title(rec.title, strnlen(rec.title, sizeof rec.title));
     bool first = !ws->configured.exchange(true);
+    SizeRecord show = ws->first_show();
     on_message([&] {
         if (!ws->handle) return;
         if (!title.empty()) {
-            ws->title = title;
-            ws->caption = title;
+            ws->set_title(title);
             plat::child_set_caption(ws->handle, title);
         }
         if (first) {
-            plat::child_show(ws->handle, plat::ShowState::Normal);
+            // As the opening asked: minimised, maximised, placed, or normal.
+            switch (show.type) {
+                case 1: plat::child_show(ws->handle, plat::ShowState::Minimised); break;
+                case 2: plat::child_show(ws->handle, plat::ShowState::Maximised); break;
+                default: plat::child_show(ws->handle, plat::ShowState::Normal); break;
+            }
+            if (show.type == 4) place_in_cells(*ws, show);
             plat::WindowHandle active = plat::mdi_active_child(g.frame);
             if (!active || active == ws->handle) plat::child_activate(ws->handle);
         }
@@ -162,9 +175,10 @@ int window_set_config(WindowConfig& rec) {
 }
 
 int window_get_config(WindowConfig& rec) {
-    WindowState* ws = current_window(true);
+    WindowRef ws = current_window(true);
     if (!ws) return 0;
     SurfaceFacts f = surface_facts(ws->surface);
+    std::string title = ws->title();
     std::memset(&rec, 0, sizeof rec);
     rec.surface_width = static_cast<int16_t>(f.width);
     rec.surface_height = static_cast<int16_t>(f.height);
@@ -172,7 +186,7 @@ int window_get_config(WindowConfig& rec) {
     rec.text_rows = static_cast<int16_t>(f.rows);
     rec.colour_count = static_cast<int16_t>(f.colours);
     rec.font_cell = (f.cell_w << 16) | (f.cell_h & 0xFFFF);
-    std::strncpy(rec.title, ws->title.c_str(), sizeof rec.title - 1);
+    std::strncpy(rec.title, title.c_str(), sizeof rec.title - 1);
     rec.bits_per_pixel = static_cast<int16_t>(f.bits_per_pixel);
     rec.mode = ws->follow_output ? 128 : 0;
     return 1;

@@ -7,14 +7,14 @@ using namespace rv;
 
 intptr_t window_get_handle(const int32_t& unit) {
     if (unit == kFrameUnit) return reinterpret_cast<intptr_t>(G().frame);
-    WindowState* ws = window_by_number(unit_to_window(unit));
+    WindowRef ws = window_ref(unit_to_window(unit));
     if (!ws || !ws->handle) return -1;
     return reinterpret_cast<intptr_t>(ws->handle.load());
 }
 
 int window_focus(const int32_t& unit) {
     int n = unit_to_window(unit);
-    WindowState* ws = window_by_number(n);
+    WindowRef ws = window_ref(n);
     if (!ws || !ws->handle || ws->closed) return -1;
     if (choose_window(n) < 0) return -1;
     on_message([&] {
@@ -24,26 +24,29 @@ int window_focus(const int32_t& unit) {
 }
 
 int window_get_active_unit(int32_t& unit) {
-    plat::WindowHandle active = nullptr;
-    on_message([&] { active = G().frame ? plat::mdi_active_child(G().frame) : nullptr; });
-    WindowState* ws = window_by_handle(active);
-    if (!ws || ws->closed) return -1;
-    int u = window_to_unit(ws->number);
+    int number = -1;
+    on_message([&] {
+        WindowState* ws = window_by_handle(G().frame ? plat::mdi_active_child(G().frame) : nullptr);
+        if (ws && !ws->closed) number = ws->number;
+    });
+    if (number < 0) return -1;
+    int u = window_to_unit(number);
     if (u < 0) return -1;
     unit = u;
     return 0;
 }
 
 int window_close(int32_t n, int32_t keep) {
-    WindowState* ws = window_by_number(n);
-    if (!ws || !ws->handle) return -1;
+    WindowRef ws = window_ref(n);
+    // A window closed already (kept on screen or gone) cannot be closed again.
+    if (!ws || !ws->handle || ws->closed.exchange(true)) return -1;
     if (keep) {
-        ws->closed = true;
         mouse_window_closed(*ws);
         on_message([&] {
             if (!ws->handle) return;
-            ws->caption = ws->caption + "-Closed";
-            plat::child_set_caption(ws->handle, ws->caption);
+            std::string caption = ws->caption() + "-Closed";
+            ws->set_caption(caption);
+            plat::child_set_caption(ws->handle, caption);
             plat::child_set_closable(ws->handle, true);
         });
     } else {
@@ -55,7 +58,7 @@ int window_close(int32_t n, int32_t keep) {
         if (G().last_chosen == n) G().last_chosen = -1;
         r.current_window = -1;
     }
-    if (r.current_window == -1) choose_window(-1);
+    if (r.current_window == -1) choose_window(-1, true);
     return 0;
 }
 

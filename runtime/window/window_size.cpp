@@ -20,9 +20,8 @@ void put(SizeRecord& r, int type, int x, int y, int h, int w) {
 }
 
 // The window of a unit, for size operations; nullptr when it has none.
-WindowState* unit_window(int32_t unit) {
-    int n = unit_to_window(unit);
-    WindowState* ws = window_by_number(n);
+WindowRef unit_window(int32_t unit) {
+    WindowRef ws = window_ref(unit_to_window(unit));
     return ws && ws->handle ? ws : nullptr;
 }
 
@@ -74,7 +73,7 @@ int window_get_size(const int32_t& unit, const int32_t& what, SizeRecord& rec) {
         });
         return 0;
     }
-    WindowState* ws = unit_window(unit);
+    WindowRef ws = unit_window(unit);
     if (!ws || !ws->configured) return -1;
     int result = 0;
     on_message([&] {
@@ -129,17 +128,17 @@ int window_set_size(const int32_t& unit, const SizeRecord& rec) {
         return 0;
     }
     if (g.in_hook || g.graphics_starting) return -1;
-    WindowState* ws = nullptr;
+    WindowRef ws;
     if (on_program_thread()) {
         int n = unit_to_window(unit);
-        ws = window_by_number(n);
+        ws = window_ref(n);
         if (ws && ws->handle && !ws->closed && !ws->configured && n == thread_record().current_window)
             current_window(true);
     } else {
         ws = unit_window(unit);
     }
     if (!ws || !ws->handle || ws->closed || !ws->configured) return -1;
-    if (rec.type < 1 || rec.type > 4) {
+    if (rec.type < 1 || rec.type > 4 || (rec.type == 4 && (rec.h <= 0 || rec.w <= 0))) {
         set_graphics_result(-4);
         return -1;
     }
@@ -149,19 +148,26 @@ int window_set_size(const int32_t& unit, const SizeRecord& rec) {
             case 1: plat::child_show(ws->handle, plat::ShowState::Minimised); break;
             case 2: plat::child_show(ws->handle, plat::ShowState::Maximised); break;
             case 3: plat::child_show(ws->handle, plat::ShowState::Normal); break;
-            case 4: {
+            case 4:
                 plat::child_show(ws->handle, plat::ShowState::Normal);
-                // Borders, caption and scroll bars as this window has them.
-                plat::Rect outer = plat::child_outer_rect(ws->handle);
-                plat::Rect client = plat::child_client_rect(ws->handle);
-                SurfaceFacts f = surface_facts(ws->surface);
-                int w = rec.w * f.cell_w + (outer.w - client.w);
-                int h = rec.h * f.cell_h + (outer.h - client.h) + 1;
-                plat::child_move_resize_outer(ws->handle, {rec.x * f.cell_w, rec.y * f.cell_h, w, h});
+                place_in_cells(*ws, rec);
                 break;
-            }
         }
     });
     set_graphics_result(0);
     return 0;
 }
+
+namespace rv {
+
+void place_in_cells(WindowState& ws, const SizeRecord& rec) {
+    // Borders, caption and scroll bars as this window has them.
+    plat::Rect outer = plat::child_outer_rect(ws.handle);
+    plat::Rect client = plat::child_client_rect(ws.handle);
+    SurfaceFacts f = surface_facts(ws.surface);
+    int w = rec.w * f.cell_w + (outer.w - client.w);
+    int h = rec.h * f.cell_h + (outer.h - client.h) + 1;
+    plat::child_move_resize_outer(ws.handle, {rec.x * f.cell_w, rec.y * f.cell_h, w, h});
+}
+
+}  // namespace rv

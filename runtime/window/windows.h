@@ -32,7 +32,9 @@ int32_t window_set_style(intptr_t handle, int32_t style);
 
 // Opening a window unit: attaches `unit` to a new
 // child window (caption `title` when given) and returns its window number,
-// or -1.
-int unit_open_window(int32_t unit, const char* title);
+// or -1. With `size`, the window opens minimised (type 1), maximised (2) or
+// at an explicit place and size in text cells (4); any other type opens
+// nothing and leaves graphics result 8.
+int unit_open_window(int32_t unit, const char* title, const SizeRecord* size = nullptr);
 // Closes a unit: a window unit closes its window (kept on screen when `keep`).
 int unit_close(int32_t unit, int32_t keep);

@@ -1,6 +1,9 @@
 // Drawing from the program thread shows in the window: the surface painted
 // at 1:1 under the scroll position, and clipped where the window ends.
+#include <climits>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/window_state.h"
@@ -115,6 +118,62 @@ TEST_F(Drawing, DisplayModesResizeTheWindow) {
     }
     EXPECT_EQ(gfx_set_display_mode(99), 0);
     EXPECT_EQ(gfx_get_result(), -4);
+}
+
+// The drawing state's operations with every argument at the ends of its
+// range: each is clamped or refused (under the sanitizers: without
+// overflow), and the window draws normally afterwards.
+TEST_F(Drawing, ExtremeArgumentsAreClampedOrRefused) {
+    open("Extremes", 320, 200);
+    const int16_t small[] = {-32768, 32767, -1, 0};
+    const int32_t wide[] = {INT_MIN, INT_MAX, -1, 0, 32767, 32768};
+    const double reals[] = {-1e300, 1e300, 0.0, -0.5, std::numeric_limits<double>::quiet_NaN()};
+    for (int16_t a : small) {
+        SCOPED_TRACE(a);
+        gfx_set_color(a);
+        gfx_set_text_color(a);
+        gfx_set_display_mode(a);
+        for (int16_t b : small) {
+            gfx_set_viewport_origin(a, b);
+            gfx_move_to(a, b);
+            gfx_viewport_to_physical(a, b);
+            gfx_physical_to_viewport(a, b);
+            gfx_viewport_to_window(a, b);
+            gfx_rectangle(3, a, b, b, a);
+            gfx_set_pixel_rgb(a, b, 0x123456);
+            gfx_get_pixel_rgb(a, b);
+            gfx_set_clip_rect(a, b, b, a);
+            gfx_set_viewport(a, a, b, b);
+        }
+    }
+    std::vector<int32_t> values(256, 0x0000FF);
+    for (int32_t v : wide) {
+        SCOPED_TRACE(v);
+        gfx_set_bk_color(v);
+        gfx_set_color_rgb(v);
+        gfx_set_bk_color_rgb(v);
+        gfx_set_text_color_rgb(v);
+        palette_remap(v, v);
+        palette_remap_vga(v, v);
+        palette_remap(3, v);
+        palette_remap_all(values.data(), v);
+        palette_remap_all_vga(values.data(), v);
+        clear_screen(v);
+    }
+    for (double x : reals) {
+        for (double y : reals) {
+            gfx_set_window(-1, x, y, y, x);
+            gfx_window_to_viewport(x, y);
+            gfx_move_to_w(x, y);
+            gfx_set_pixel_rgb_w(x, y, 0x123456);
+            gfx_rectangle_w(2, PointW{x, y}, PointW{y, x});
+        }
+    }
+    // Back to a plain state: drawing still lands where it should.
+    EXPECT_EQ(gfx_set_display_mode(13), 200 / 16);
+    gfx_set_color_rgb(0xFFFFFF);
+    EXPECT_NE(gfx_rectangle(3, 0, 0, 9, 9), 0);
+    EXPECT_EQ(gfx_get_pixel_rgb(5, 5), 0xFFFFFF);
 }
 
 }  // namespace

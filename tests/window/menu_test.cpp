@@ -1,5 +1,6 @@
 // Building the menu bar by number, item states, and dispatch of chosen items.
 #include <atomic>
+#include <climits>
 #include <string>
 
 #include "runtime/window/commands.h"
@@ -291,6 +292,76 @@ TEST(MenuClick, StatusBarToggleGivesClientTheFullHeight) {
     measure(mdi_h, client_h, bar_h);
     EXPECT_TRUE(rv::G().status_bar_visible);
     EXPECT_EQ(mdi_h, client_h - bar_h);
+}
+
+// Item numbers beyond a plain command item's (empty) popup are refused
+// before the item is turned into a popup; turning it keeps its check mark.
+TEST(MenuBuild, InsertIntoCommandItemRefusesBeforeChanging) {
+    int m = bar_count() + 1;
+    ASSERT_EQ(menu_append(m, 16, "&Cmd", record_call), 1);
+    MenuItem before = bar_item(m - 1);
+    ASSERT_EQ(before.popup, nullptr);
+    ASSERT_TRUE(before.checked);
+    for (int32_t item : {2, 5, 32768, INT_MAX, -1, INT_MIN}) {
+        EXPECT_EQ(menu_insert(m, item, 4, "x", other_routine), 0) << item;
+        MenuItem now = bar_item(m - 1);
+        EXPECT_EQ(now.popup, nullptr) << item;
+        EXPECT_EQ(now.id, before.id) << item;
+    }
+    EXPECT_EQ(rv::menu_state().callbacks[static_cast<size_t>(before.id - 1101)], record_call);
+    ASSERT_EQ(menu_insert(m, 1, 4, "&In", other_routine), 1);
+    MenuItem entry = bar_item(m - 1);
+    ASSERT_NE(entry.popup, nullptr);
+    EXPECT_TRUE(entry.checked);
+    EXPECT_EQ(entry.text, "&Cmd");
+    EXPECT_EQ(popup_item(m, 0).text, "&In");
+    EXPECT_EQ(menu_delete(m, 0), 1);
+}
+
+// Caller integers at their extremes: refused quietly, nothing changes.
+TEST(MenuBuild, ExtremeNumbersAreRefused) {
+    int m = new_menu("&Edge");
+    ASSERT_EQ(menu_append(m, 4, "one", other_routine), 1);
+    int count = bar_count();
+    MenuItem entry = bar_item(m - 1);
+    const int32_t values[] = {INT_MIN, INT_MAX, -1, 0, 32767, 32768};
+    struct Op {
+        const char* name;
+        bool item_arg;  // the value goes into the item number (0 there means the title)
+        int (*call)(int32_t menu, int32_t item);
+    } ops[] = {
+        {"append", false, [](int32_t menu, int32_t) { return menu_append(menu, 4, "x", other_routine); }},
+        {"insert menu", false, [](int32_t menu, int32_t) { return menu_insert(menu, 1, 4, "x", other_routine); }},
+        {"insert item", true,
+         [](int32_t menu, int32_t item) { return menu_insert(menu, item, 4, "x", other_routine); }},
+        {"flags menu", false, [](int32_t menu, int32_t) { return menu_set_flags(menu, 0, 1); }},
+        {"flags item", true, [](int32_t menu, int32_t item) { return menu_set_flags(menu, item, 1); }},
+        {"text item", true, [](int32_t menu, int32_t item) { return menu_set_text(menu, item, "t"); }},
+        {"callback item", true, [](int32_t menu, int32_t item) { return menu_set_callback(menu, item, cb_tile); }},
+        {"delete menu", false, [](int32_t menu, int32_t) { return menu_delete(menu, 1); }},
+        {"delete item", true, [](int32_t menu, int32_t item) { return menu_delete(menu, item); }},
+        {"window list", false, [](int32_t menu, int32_t) { return menu_set_window_list(menu); }},
+    };
+    box_log().clear();
+    for (const Op& op : ops) {
+        for (int32_t v : values) {
+            if (op.item_arg && v == 0) continue;
+            if (!op.item_arg && v == m) continue;
+            // 32767 and 32768 are past the last item here, as they are past the last menu.
+            int result = op.item_arg ? op.call(m, v) : op.call(v, 1);
+            EXPECT_EQ(result, 0) << op.name << " " << v;
+        }
+    }
+    EXPECT_EQ(bar_count(), count);
+    EXPECT_EQ(bar_item(m - 1).popup, entry.popup);
+    EXPECT_EQ(popup_item(m, 0).text, "&one");
+    EXPECT_FALSE(popup_item(m, 0).grayed);
+    EXPECT_TRUE(box_log().take().empty());
+    for (int32_t v : values) {
+        if (v >= 1 && v <= 4) continue;
+        EXPECT_EQ(menu_click(v), -1) << v;
+    }
+    EXPECT_EQ(menu_delete(m, 0), 1);
 }
 
 }  // namespace

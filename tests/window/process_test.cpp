@@ -2,6 +2,7 @@
 // runtime's error boxes, seen from outside through output and exit status.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -108,6 +109,9 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"bar_on_activation", "", 0, {"IDLE BAR", "FULL BAR"}, {"BOX"}},
         // No items from the hook: the runtime's own bar.
         Case{"default_menus", "", 0, {"BAR &File;&Edit;&View;&State;&Window;&Help;"}, {"BOX"}},
+        // A configuration asked for inside the menu hook leaves the message
+        // thread its first window.
+        Case{"hook_config", "", 0, {"HOOK CONFIG 0", "ROUTINE CONFIG 1 1024"}, {"BOX"}},
         // The Exit command closes the frame without a question.
         Case{"exit_menu", "", 0, {}, {"BOX"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.scenario); });
@@ -135,14 +139,29 @@ std::string read_file(const std::string& path) {
     return text;
 }
 
-class LoggedEnding : public ::testing::TestWithParam<Ending> {};
+// Each run gets a fresh directory of its own, so that nothing left by an
+// earlier or a parallel run (a stale READY, an old log) is read as this
+// run's.
+class LoggedEnding : public ::testing::TestWithParam<Ending> {
+protected:
+    void SetUp() override {
+        std::string pattern = ::testing::TempDir() + "rv_ending_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern + "/";
+    }
+    void TearDown() override {
+        if (dir.empty()) return;
+        std::remove((dir + "log").c_str());
+        std::remove((dir + "out").c_str());
+        rmdir(dir.c_str());
+    }
+    std::string dir;
+};
 
 TEST_P(LoggedEnding, StatusAndLogWithoutBox) {
     const Ending& e = GetParam();
-    std::string dir = ::testing::TempDir();
-    std::string log = dir + "rv_ending_" + e.name + ".log";
-    std::string out = dir + "rv_ending_" + e.name + ".out";
-    std::remove(log.c_str());
+    std::string log = dir + "log";
+    std::string out = dir + "out";
     std::string env =
         "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 "
         "MVR_DISABLE_DIAGNOSTIC_DISPLAY=y MVR_DIAGNOSTIC_LOG_FILE=" +

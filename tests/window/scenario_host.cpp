@@ -77,6 +77,11 @@ int settings() {
         say("GETSIZE " + std::to_string(got.type) + " " + std::to_string(got.x) + " " + std::to_string(got.y) + " " +
             std::to_string(got.h) + " " + std::to_string(got.w));
     }
+    if (g_scenario == "hook_config") {
+        // Asked before any window exists: nothing to report yet.
+        WindowConfig c{};
+        say("HOOK CONFIG " + std::to_string(window_get_config(c)));
+    }
     menu_append(1, 4, "&File", cb_none);
     menu_append(1, 4, "E&xit", cb_exit);
     menu_append(2, 4, "&Run", cb_none);
@@ -178,6 +183,16 @@ void main_program() {
         window_get_config(c);
         rv::plat::post_to_message_thread([] { rv::frame_events()->command(1000); });
         for (;;) sleep_ms(100);
+    }
+    if (s == "hook_config") {
+        // The message thread has the first window as its current window.
+        rv::plat::call_on_message_thread([] {
+            WindowConfig c{};
+            say("ROUTINE CONFIG " + std::to_string(window_get_config(c)) + " " +
+                std::to_string(rv::thread_record().current_window));
+        });
+        exit_set_mode(2);
+        return;
     }
     say("UNKNOWN SCENARIO");
 }

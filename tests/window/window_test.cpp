@@ -1,4 +1,6 @@
 // Window configuration, sizes, handles, closing and the active window.
+#include <atomic>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -123,6 +125,121 @@ TEST(WindowConfigTest, ModeAndTitle) {
     window_get_config(got);
     EXPECT_EQ(got.mode, 0);
     EXPECT_STREQ(got.title, "Titled");  // an empty title keeps the caption
+}
+
+// A cell that no font can make comes back as one that can, so that the
+// documented second call is accepted.
+TEST(WindowConfigTest, UnmakeableCellComesBackUsable) {
+    struct Case {
+        const char* name;
+        int32_t font_cell;
+    } cases[] = {
+        {"zero width", 0x00000010},
+        {"zero height", 0x00080000},
+        {"huge", 0x7FFF7FFF},
+        {"negative width", static_cast<int32_t>(0x80000010u)},
+        {"wider than any font", 0x02000010},
+    };
+    for (const Case& k : cases) {
+        WindowConfig c = all_default();
+        c.surface_width = 640;
+        c.surface_height = 480;
+        c.font_cell = k.font_cell;
+        int first = window_set_config(c);
+        if (first == 0) {
+            EXPECT_EQ(window_set_config(c), 1) << k.name;
+        }
+        WindowConfig got{};
+        ASSERT_EQ(window_get_config(got), 1);
+        EXPECT_GE(got.text_columns, 1) << k.name;
+        EXPECT_GE(got.text_rows, 1) << k.name;
+        EXPECT_EQ(got.surface_width, 640) << k.name;
+    }
+    // Counts whose pixels do not fit the 16-bit fields come back consistent.
+    WindowConfig c = all_default();
+    c.text_columns = 32767;
+    c.text_rows = 10;
+    EXPECT_EQ(window_set_config(c), 0);
+    EXPECT_EQ(c.text_columns, c.surface_width / 8);
+    EXPECT_EQ(c.text_rows, 10);
+    WindowConfig defaults = all_default();
+    ASSERT_EQ(window_set_config(defaults), 1);
+}
+
+// Caller integers at their extremes through the window operations: refused
+// or clamped, never overflowing.
+TEST(WindowNumbers, ExtremeValuesAreRefused) {
+    const int32_t values[] = {INT_MIN, INT_MAX, -1, 0, 32767, 32768};
+    for (int32_t v : values) {
+        SCOPED_TRACE(v);
+        SizeRecord r{};
+        EXPECT_EQ(window_close(v, 1), -1);
+        EXPECT_EQ(window_close(v, 0), -1);
+        // Unit 0 is the default window and INT_MIN the frame unit.
+        if (v != 0 && v != kFrameUnit) {
+            EXPECT_EQ(unit_to_window(v), -1);
+            EXPECT_EQ(window_get_handle(v), -1);
+            EXPECT_EQ(window_focus(v), -1);
+            EXPECT_EQ(window_get_size(v, 4, r), -1);
+            EXPECT_EQ(window_set_size(v, SizeRecord{4, 0, 0, 5, 5}), -1);
+            EXPECT_EQ(unit_close(v, 0), -1);
+        }
+        EXPECT_EQ(window_to_unit(v), -1);
+        EXPECT_EQ(window_get_size(0, v, r), -1);
+        EXPECT_EQ(window_get_size(kFrameUnit, v, r), -1);
+        EXPECT_EQ(exit_set_mode(v), -1);
+        EXPECT_EQ(window_get_style(v), 0);
+    }
+    EXPECT_EQ(exit_get_mode(), 1);
+    // Record fields at the ends of their range.
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    WindowConfig c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
+    const int16_t fields[] = {-32768, 32767, -1, 0};
+    for (int16_t x : fields) {
+        for (int16_t size : fields) {
+            SizeRecord r{4, x, x, size, size};
+            int result = window_set_size(0, r);
+            EXPECT_EQ(result, size > 0 ? 0 : -1) << x << " " << size;
+        }
+    }
+    for (int16_t f : {int16_t{-32768}, int16_t{32767}}) {
+        WindowConfig k = all_default();
+        k.surface_width = 320;
+        k.surface_height = 200;
+        k.colour_count = f;
+        if (window_set_config(k) == 0) {
+            EXPECT_EQ(window_set_config(k), 1) << f;
+        }
+    }
+    WindowConfig big = all_default();
+    big.surface_width = 32767;
+    big.surface_height = 16;
+    if (window_set_config(big) == 0) {
+        EXPECT_EQ(window_set_config(big), 1);
+    }
+    ASSERT_EQ(window_set_config(c), 1);
+    settle();
+}
+
+// A menu routine that sizes the frame: nothing queued for the message
+// thread runs inside the routine.
+TEST(FrameSize, SizingFromAMenuRoutineRunsNothingElse) {
+    std::atomic<bool> ran{false};
+    bool ran_inside = true;
+    rv::plat::Rect client{};
+    on_ui([&] {
+        rv::plat::post_to_message_thread([&] { ran = true; });
+        SizeRecord r{4, 0, 0, 350, 530};
+        window_set_size(kFrameUnit, r);
+        ran_inside = ran;
+        client = rv::plat::mdi_client_rect(rv::G().frame);
+    });
+    EXPECT_FALSE(ran_inside);
+    EXPECT_EQ(client.w, 530);
+    EXPECT_EQ(client.h, 350);
+    settle();
+    EXPECT_TRUE(ran);
 }
 
 TEST(FrameSize, MaximumIsTheFullScreenClientArea) {
