@@ -1,4 +1,6 @@
 // Starts the runtime and runs the in-runtime tests on its program thread.
+#include <cstdio>
+
 #include "tests/window/runtime_fixture.h"
 
 namespace rvtest {
@@ -26,6 +28,11 @@ void run_tests() {
     WindowConfig config{};
     window_get_config(config);
     int result = RUN_ALL_TESTS();
+    // A run in which no test was executed proves nothing: it fails.
+    if (!GTEST_FLAG_GET(list_tests) && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test ran\n");
+        result = 1;
+    }
     rv::plat::process_exit(result);
 }
 
@@ -52,5 +59,9 @@ int main(int argc, char** argv) {
     ProgramHooks hooks;
     hooks.initial_settings = rvtest::settings;
     hooks.main_program = rvtest::run_tests;
-    return runtime_start(argc, argv, hooks);
+    int status = runtime_start(argc, argv, hooks);
+    // The tests end the process themselves; getting here means the runtime
+    // did not start (no display, for example) and no test ran.
+    std::fprintf(stderr, "the runtime did not start (status %d): no test ran\n", status);
+    return status != 0 ? status : 1;
 }
