@@ -6,6 +6,12 @@ set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}"
 mkdir -p "$OUT"
+for tool in Xvfb xdotool openbox import convert xdpyinfo; do
+  command -v "$tool" >/dev/null && continue
+  # Where the tools were installed for the run (./test.sh), a missing one is a failure.
+  [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
+  echo "SKIP: $tool is not installed"; exit 77
+done
 
 fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; exit 1; }
 
