@@ -76,6 +76,15 @@ INSTANTIATE_TEST_SUITE_P(
              7,
              {"BOX 2010|Ravendel Error|\\nfile \"rvgmenu\", line", "Program Terminated with exit code 7"},
              {}},
+        // exit_program without a code ends with code 0, from either thread.
+        Case{"exit_program_null", "", 0, {kQuestion0}, {}},
+        Case{"exit_null_from_callback", "", 0, {kQuestion0}, {}},
+        // The end of the program grays the program's items, not the runtime's commands.
+        Case{"end_grays",
+             "",
+             0,
+             {"BEFORE leave enabled, exit enabled", "AFTER leave grayed, exit enabled", "STATE Finished"},
+             {"BOX"}},
         Case{"mode_close", "", 0, {}, {"BOX"}}, Case{"mode_keep", "", 0, {"STATE Finished"}, {"BOX"}},
         // A fatal report: its box, then status -1 (seen as 255).
         Case{"fatal",

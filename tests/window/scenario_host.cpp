@@ -84,8 +84,41 @@ int settings() {
     return 1;
 }
 
+// "grayed" or "enabled": item `index` of top-level menu `menu` (0-based).
+std::string item_state(int menu, int index) {
+    std::string state = "missing";
+    rv::plat::call_on_message_thread([&] {
+        rv::plat::MenuItem entry, item;
+        if (rv::plat::menu_get(rv::G().menu_bar, menu, entry) && entry.popup &&
+            rv::plat::menu_get(entry.popup, index, item))
+            state = item.grayed ? "grayed" : "enabled";
+    });
+    return state;
+}
+
 void main_program() {
     const std::string& s = g_scenario;
+    if (s == "exit_program_null") exit_program(nullptr);
+    if (s == "exit_null_from_callback") {
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::post_to_message_thread([] { exit_program(nullptr); });
+        for (;;) sleep_ms(100);
+    }
+    if (s == "end_grays") {
+        // The window stays after the program ends; its items are then looked at.
+        WindowConfig c{};
+        window_get_config(c);
+        exit_set_mode(3);
+        say("BEFORE leave " + item_state(1, 0) + ", exit " + item_state(0, 0));
+        std::thread([] {
+            // Waits for the end of the program to gray the program's item.
+            for (int i = 0; i < 500 && !(program_state_get() == 2 && item_state(1, 0) == "grayed"); ++i) sleep_ms(10);
+            say("AFTER leave " + item_state(1, 0) + ", exit " + item_state(0, 0));
+            leave_later();
+        }).detach();
+        return;
+    }
     if (s == "return" || s == "hook_fails") return;
     if (s == "answer_no") {
         // The question is answered No; the window stays, then the test leaves.
