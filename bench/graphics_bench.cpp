@@ -5,14 +5,13 @@
 // std::fill_n, the memory-bound floor of that operation.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <numeric>
-#include <random>
-
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "runtime/graphics/graphics.h"

@@ -65,7 +65,8 @@ TEST_F(SurfaceTest, DrawingWhileAnotherThreadPaints) {
     for (int i = 0; i < 2000; ++i) {
         gfx_set_color_rgb(i);
         gfx_set_color(static_cast<int16_t>(i % 16));
-        failed_rects += gfx_rectangle(3, static_cast<int16_t>(i % 300), 10, static_cast<int16_t>(i % 300 + 20), 60) == 0;
+        failed_rects +=
+            gfx_rectangle(3, static_cast<int16_t>(i % 300), 10, static_cast<int16_t>(i % 300 + 20), 60) == 0;
         failed_rects += gfx_rectangle(2, 0, 0, 319, 239) == 0;
         // Inside the clip rectangle set below (and inside any re-created surface).
         failed_sets += gfx_set_pixel_rgb(static_cast<int16_t>(i % 300), 100, i) == -1;

@@ -1,9 +1,9 @@
 // Building the menu bar by number, item states, and dispatch of chosen items.
 #include <array>
 #include <atomic>
+#include <string>
 #include <utility>
 #include <vector>
-#include <string>
 
 #include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
@@ -395,7 +395,7 @@ TEST(WindowList, ListsConfiguredWindowsAndActivatesTheChosenOne) {
     int m = new_menu("&Windows");
     menu_append(m, 4, "&Cascade", cb_cascade);
     EXPECT_EQ(menu_set_window_list(bar_count() + 1), 0);  // no such menu
-    int plain = new_menu("&Plain");                      // a title without a popup
+    int plain = new_menu("&Plain");                       // a title without a popup
     EXPECT_EQ(menu_set_window_list(plain), 0);
     ASSERT_EQ(menu_set_window_list(m), 1);
     rv::plat::MenuHandle popup = bar_item(m - 1).popup;
@@ -434,8 +434,7 @@ TEST(WindowList, ListsConfiguredWindowsAndActivatesTheChosenOne) {
     }
     ASSERT_NE(first_slot, -1);
     ASSERT_NE(second_slot, -1);
-    EXPECT_EQ(items[static_cast<size_t>(second_slot)].text,
-              "&" + std::to_string(second_slot - 1) + " Second");
+    EXPECT_EQ(items[static_cast<size_t>(second_slot)].text, "&" + std::to_string(second_slot - 1) + " Second");
     EXPECT_TRUE(items[static_cast<size_t>(first_slot)].checked);
     EXPECT_FALSE(items[static_cast<size_t>(second_slot)].checked);
     // Opening it again lists the windows once, not twice.

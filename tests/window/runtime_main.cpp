@@ -1,6 +1,7 @@
 // Starts the runtime and runs the in-runtime tests on its program thread.
 #include <cstdio>
 
+#include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
 namespace rvtest {
@@ -21,8 +22,19 @@ int settings() {
     return 1;
 }
 
+// Every test starts from the same windows, whatever ran before it: window
+// 1024 is the program thread's current window and the active child window.
+class Baseline : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        rv::choose_window(1024);
+        window_focus(0);
+        settle();
+    }
+};
+
 void run_tests() {
     ::testing::InitGoogleTest(&g_argc, g_argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Baseline);
     // Window 1024 is configured, and so shown and active, so that menu
     // items chosen by the tests reach it.
     WindowConfig config{};

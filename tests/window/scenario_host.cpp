@@ -68,7 +68,13 @@ void leave_later() {
 
 int settings() {
     if (g_scenario == "hook_fails") return 0;
-    if (g_scenario == "default_menus") return 1;
+    if (g_scenario == "default_menus" || g_scenario == "idle_exit") return 1;
+    if (g_scenario == "show_type") {
+        // The frame's start-up show type, asked for inside the hook.
+        const char* type = std::getenv("RV_TEST_SHOW");
+        SizeRecord r{static_cast<int16_t>(type ? std::atoi(type) : 3), 0, 0, 0, 0};
+        say("SETSIZE " + std::to_string(window_set_size(kFrameUnit, r)));
+    }
     if (g_scenario == "hook_placement") {
         SizeRecord r{4, 30, 40, 300, 500};
         say("SETSIZE " + std::to_string(window_set_size(kFrameUnit, r)));
@@ -156,6 +162,28 @@ void main_program() {
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
     if (s == "fault") write_nowhere();
+    if (s == "show_type") {
+        rv::plat::call_on_message_thread([] {
+            rv::plat::ShowState st = rv::plat::frame_state(rv::G().frame);
+            say(std::string("SHOWN ") + (st == rv::plat::ShowState::Minimised   ? "minimised"
+                                         : st == rv::plat::ShowState::Maximised ? "maximised"
+                                                                                : "normal"));
+        });
+        exit_set_mode(2);
+        return;
+    }
+    if (s == "idle_exit") {
+        // The idle bar (no child window shown yet) and its Exit command.
+        rv::plat::call_on_message_thread([] {
+            rv::plat::MenuHandle shown = rv::plat::frame_menu(rv::G().frame);
+            rv::plat::MenuItem file, exit_item;
+            rv::plat::menu_get(shown, 0, file);
+            if (file.popup) rv::plat::menu_get(file.popup, 0, exit_item);
+            say("IDLE " + file.text + " > " + exit_item.text + " (" + std::to_string(exit_item.id) + ")");
+            rv::frame_events()->command(exit_item.id);
+        });
+        for (;;) sleep_ms(100);
+    }
     if (s == "hook_placement") {
         rv::plat::call_on_message_thread([] {
             rv::plat::Rect r = rv::plat::frame_outer_rect(rv::G().frame);
