@@ -43,14 +43,17 @@ TEST(MessageBox, ProgramThreadIsServedWhileABoxIsUp) {
     box_log().modal = true;
     std::atomic<int> shown{-1};
     rv::plat::post_to_message_thread([&shown] { shown = message_box("modal", "box", 0x30); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The calls below are made only once the box holds the message thread.
+    ASSERT_TRUE(wait_until([] { return box_log().showing.load(); }));
     WindowConfig c{};
     EXPECT_EQ(window_get_config(c), 1);
     int m = new_menu("&During");
     EXPECT_EQ(menu_append(m, 4, "item", cb_none), 1);
-    EXPECT_EQ(shown, -1);  // the box is still up
+    EXPECT_EQ(bar_item(m - 1).text, "&During");
+    EXPECT_TRUE(box_log().showing);  // served from inside the box's loop
+    EXPECT_EQ(shown, -1);            // the box is still up
     box_log().released = true;
-    for (int i = 0; i < 500 && shown == -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(wait_until([&] { return shown != -1; }));
     box_log().modal = false;
     EXPECT_EQ(shown, plat::kIdOk);
 }

@@ -58,11 +58,13 @@ int main(int argc, char** argv) {
         auto& log = rvtest::box_log();
         if (log.modal) {
             // Like a shown box: the message thread keeps handling events.
+            log.showing = true;
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!log.released && std::chrono::steady_clock::now() < until) {
                 rv::plat::process_events();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            log.showing = false;
         }
         std::lock_guard<std::mutex> l(log.lock);
         log.boxes.push_back(req);

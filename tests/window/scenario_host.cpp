@@ -2,6 +2,7 @@
 // Boxes are answered from RV_BOX_ANSWERS (comma-separated button ids, used in
 // order; OK or Yes when the list runs out) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace {
 std::string g_scenario;
 std::mutex g_answers_lock;
 std::vector<int> g_answers;
+std::atomic<int> g_boxes_answered{0};
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -38,6 +40,7 @@ int answer_box(const rv::plat::BoxRequest& req) {
     std::snprintf(flags, sizeof flags, "%x", req.flags);
     say("BOX " + std::string(flags) + "|" + req.caption + "|" + escaped(req.text));
     std::lock_guard<std::mutex> lock(g_answers_lock);
+    ++g_boxes_answered;
     if (!g_answers.empty()) {
         int a = g_answers.front();
         g_answers.erase(g_answers.begin());
@@ -56,6 +59,12 @@ __attribute__((noinline, no_sanitize("undefined"))) void write_nowhere() {
 void exit_from_callback(int32_t&) {
     int32_t code = 7;
     exit_program(&code);
+}
+
+// Waits (at most 10 s) until the program has ended and the runtime shows it.
+// With `boxes`, also until that many boxes have been answered.
+void wait_for_finished(int boxes = 0) {
+    for (int i = 0; i < 1000 && (program_state_get() != 2 || g_boxes_answered < boxes); ++i) sleep_ms(10);
 }
 
 void leave_later() {
@@ -129,7 +138,7 @@ void main_program() {
     if (s == "answer_no") {
         // The question is answered No; the window stays, then the test leaves.
         std::thread([] {
-            sleep_ms(300);
+            wait_for_finished(1);
             leave_later();
         }).detach();
         return;
@@ -155,7 +164,7 @@ void main_program() {
     if (s == "mode_keep") {
         exit_set_mode(3);
         std::thread([] {
-            sleep_ms(300);
+            wait_for_finished();
             leave_later();
         }).detach();
         return;
