@@ -1,11 +1,17 @@
 // Drawing-surface benchmarks. Each runtime benchmark <Name> has a twin
-// <Name>_Raw doing the same work directly on a QImage of the same size.
+// <Name>_Raw doing the same work directly on a QImage of the same size: the
+// same pixels touched, the same arrays read, the same clip tests. The filled
+// rectangle also has a <Name>_Fill twin that only fills the rows with
+// std::fill_n, the memory-bound floor of that operation.
 #include <benchmark/benchmark.h>
 
 #include <QColor>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdint>
+#include <numeric>
+#include <random>
 #include <vector>
 
 #include "runtime/graphics/graphics.h"
@@ -35,26 +41,38 @@ struct Surface {
 inline QRgb to_qrgb(int32_t rgb) { return qRgb(rgb & 0xFF, rgb >> 8 & 0xFF, rgb >> 16 & 0xFF); }
 inline int32_t from_qrgb(QRgb p) { return qRed(p) | qGreen(p) << 8 | qBlue(p) << 16; }
 
-// The 1 M points of the pixel-array benchmarks, row by row.
+// The 1 M points of the pixel-array benchmarks: row by row, or the same
+// points in a fixed random order (no runs along a row to exploit).
+enum class Layout { Rows, Scattered };
+
 struct PixelArrays {
     std::vector<int16_t> x, y;
     std::vector<int32_t> rgb;
-    PixelArrays() {
-        x.reserve(kArraySide * kArraySide);
-        y.reserve(kArraySide * kArraySide);
-        rgb.reserve(kArraySide * kArraySide);
-        for (int r = 0; r < kArraySide; ++r)
-            for (int c = 0; c < kArraySide; ++c) {
-                x.push_back(static_cast<int16_t>(c));
-                y.push_back(static_cast<int16_t>(r));
-                rgb.push_back(((c * 7) & 0xFF) | ((r * 3) & 0xFF) << 8 | ((c + r) & 0xFF) << 16);
-            }
+    explicit PixelArrays(Layout layout) {
+        const size_t n = static_cast<size_t>(kArraySide) * kArraySide;
+        std::vector<uint32_t> order(n);
+        std::iota(order.begin(), order.end(), 0u);
+        if (layout == Layout::Scattered) std::shuffle(order.begin(), order.end(), std::mt19937(12345));
+        x.reserve(n);
+        y.reserve(n);
+        rgb.reserve(n);
+        for (uint32_t k : order) {
+            const int r = static_cast<int>(k) / kArraySide, c = static_cast<int>(k) % kArraySide;
+            x.push_back(static_cast<int16_t>(c));
+            y.push_back(static_cast<int16_t>(r));
+            rgb.push_back(((c * 7) & 0xFF) | ((r * 3) & 0xFF) << 8 | ((c + r) & 0xFF) << 16);
+        }
     }
 };
 
-const PixelArrays& arrays() {
-    static const PixelArrays a;
-    return a;
+const PixelArrays& arrays(Layout layout) {
+    static const PixelArrays rows(Layout::Rows), scattered(Layout::Scattered);
+    return layout == Layout::Rows ? rows : scattered;
+}
+
+// The raw twins' clip test: the point lies on the image.
+inline bool on_image(int x, int y, int w, int h) {
+    return static_cast<unsigned>(x) < static_cast<unsigned>(w) && static_cast<unsigned>(y) < static_cast<unsigned>(h);
 }
 
 // --- filled 251 x 46 rectangle ---------------------------------------------
@@ -80,6 +98,21 @@ void GfxRectangleFilled_Raw(benchmark::State& st) {
 }
 BENCHMARK(GfxRectangleFilled_Raw);
 
+// The same rows filled straight into memory: how close the runtime comes to
+// the machine, not only to the toolkit.
+void GfxRectangleFilled_Fill(benchmark::State& st) {
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    const QRgb colour = qRgb(0x90, 0x90, 0x90);
+    uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
+    const ptrdiff_t stride = image.bytesPerLine() / 4;
+    for (auto _ : st) {
+        for (int y = 295; y <= 340; ++y) std::fill_n(bits + y * stride + 240, 251, colour);
+        benchmark::ClobberMemory();
+    }
+    st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(GfxRectangleFilled_Fill);
+
 // --- outlined rectangle ------------------------------------------------------
 
 void GfxRectangleOutline(benchmark::State& st) {
@@ -90,14 +123,15 @@ void GfxRectangleOutline(benchmark::State& st) {
 }
 BENCHMARK(GfxRectangleOutline);
 
+// The outline as four one-pixel-wide filled edges: the pixels the runtime
+// sets, without the general stroker.
 void GfxRectangleOutline_Raw(benchmark::State& st) {
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     QPainter painter(&image);
-    painter.setPen(QPen(QColor(0x50, 0x50, 0x50), 0));
-    painter.setBrush(Qt::NoBrush);
-    const QRect rect(240, 295, 250, 45);  // a cosmetic pen draws right and bottom edges at +1
+    const QColor colour(0x50, 0x50, 0x50);
+    const QRect edges[4] = {{240, 295, 251, 1}, {240, 340, 251, 1}, {240, 296, 1, 44}, {490, 296, 1, 44}};
     for (auto _ : st) {
-        painter.drawRect(rect);
+        for (const QRect& e : edges) painter.fillRect(e, colour);
         benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations());
@@ -106,9 +140,9 @@ BENCHMARK(GfxRectangleOutline_Raw);
 
 // --- 1 M pixels through arrays ----------------------------------------------
 
-void GfxSetPixels(benchmark::State& st) {
+void GfxSetPixels(benchmark::State& st, Layout layout) {
     Surface s(kBigSide, kBigSide);
-    const PixelArrays& a = arrays();
+    const PixelArrays& a = arrays(layout);
     const int32_t n = static_cast<int32_t>(a.rgb.size());
     for (auto _ : st) {
         gfx_set_pixels_rgb(n, a.x.data(), a.y.data(), a.rgb.data());
@@ -116,26 +150,34 @@ void GfxSetPixels(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * n);
 }
-BENCHMARK(GfxSetPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxSetPixels, rows, Layout::Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxSetPixels, scattered, Layout::Scattered)->Unit(benchmark::kMillisecond);
 
-void GfxSetPixels_Raw(benchmark::State& st) {
+// Reads the same coordinate and colour arrays and tests every point against
+// the image, as the runtime does against its clip rectangle.
+void GfxSetPixels_Raw(benchmark::State& st, Layout layout) {
     QImage image(kBigSide, kBigSide, QImage::Format_RGB32);
-    const PixelArrays& a = arrays();
+    const PixelArrays& a = arrays(layout);
+    const int32_t n = static_cast<int32_t>(a.rgb.size());
+    uint32_t* bits = reinterpret_cast<uint32_t*>(image.bits());
+    const ptrdiff_t stride = image.bytesPerLine() / 4;
+    const int w = image.width(), h = image.height();
     for (auto _ : st) {
+        const int16_t* x = a.x.data();
+        const int16_t* y = a.y.data();
         const int32_t* rgb = a.rgb.data();
-        for (int r = 0; r < kArraySide; ++r) {
-            QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(r));
-            for (int c = 0; c < kArraySide; ++c) line[c] = to_qrgb(*rgb++);
-        }
+        for (int32_t i = 0; i < n; ++i)
+            if (on_image(x[i], y[i], w, h)) bits[y[i] * stride + x[i]] = to_qrgb(rgb[i]);
         benchmark::ClobberMemory();
     }
-    st.SetItemsProcessed(st.iterations() * kArraySide * kArraySide);
+    st.SetItemsProcessed(st.iterations() * n);
 }
-BENCHMARK(GfxSetPixels_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxSetPixels_Raw, rows, Layout::Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxSetPixels_Raw, scattered, Layout::Scattered)->Unit(benchmark::kMillisecond);
 
-void GfxGetPixels(benchmark::State& st) {
+void GfxGetPixels(benchmark::State& st, Layout layout) {
     Surface s(kBigSide, kBigSide);
-    const PixelArrays& a = arrays();
+    const PixelArrays& a = arrays(layout);
     const int32_t n = static_cast<int32_t>(a.rgb.size());
     std::vector<int32_t> out(a.rgb.size());
     for (auto _ : st) {
@@ -144,23 +186,30 @@ void GfxGetPixels(benchmark::State& st) {
     }
     st.SetItemsProcessed(st.iterations() * n);
 }
-BENCHMARK(GfxGetPixels)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxGetPixels, rows, Layout::Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxGetPixels, scattered, Layout::Scattered)->Unit(benchmark::kMillisecond);
 
-void GfxGetPixels_Raw(benchmark::State& st) {
+void GfxGetPixels_Raw(benchmark::State& st, Layout layout) {
     QImage image(kBigSide, kBigSide, QImage::Format_RGB32);
     image.fill(0);
-    std::vector<int32_t> out(static_cast<size_t>(kArraySide) * kArraySide);
+    const PixelArrays& a = arrays(layout);
+    const int32_t n = static_cast<int32_t>(a.rgb.size());
+    std::vector<int32_t> out(a.rgb.size());
+    const uint32_t* bits = reinterpret_cast<const uint32_t*>(image.constBits());
+    const ptrdiff_t stride = image.bytesPerLine() / 4;
+    const int w = image.width(), h = image.height();
     for (auto _ : st) {
+        const int16_t* x = a.x.data();
+        const int16_t* y = a.y.data();
         int32_t* o = out.data();
-        for (int r = 0; r < kArraySide; ++r) {
-            const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(r));
-            for (int c = 0; c < kArraySide; ++c) *o++ = from_qrgb(line[c]);
-        }
+        for (int32_t i = 0; i < n; ++i)
+            o[i] = on_image(x[i], y[i], w, h) ? from_qrgb(bits[y[i] * stride + x[i]]) : 0xFFFFFF;
         benchmark::ClobberMemory();
     }
-    st.SetItemsProcessed(st.iterations() * kArraySide * kArraySide);
+    st.SetItemsProcessed(st.iterations() * n);
 }
-BENCHMARK(GfxGetPixels_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxGetPixels_Raw, rows, Layout::Rows)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(GfxGetPixels_Raw, scattered, Layout::Scattered)->Unit(benchmark::kMillisecond);
 
 // --- single pixels -----------------------------------------------------------
 

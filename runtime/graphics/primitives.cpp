@@ -225,10 +225,15 @@ struct ClipWindow {
 // How many of the first m points continue the first one along its row (>= 1).
 inline int32_t run_length(const int16_t* __restrict x, const int16_t* __restrict y, int32_t m) {
     const int32_t x0 = x[0], y0 = y[0];
-    int32_t differ = 0;
-    for (int32_t k = 0; k < m; ++k) differ |= (x[k] - k - x0) | (y[k] - y0);
-    if (differ == 0) return m;
+    // Scattered points end the run within the first few: answer without
+    // scanning the whole chunk, which would cost a chunk's work per point.
     int32_t k = 1;
+    const int32_t probe = std::min(m, kMinRun);
+    while (k < probe && x[k] == x0 + k && y[k] == y0) ++k;
+    if (k < probe) return k;
+    int32_t differ = 0;
+    for (int32_t j = 0; j < m; ++j) differ |= (x[j] - j - x0) | (y[j] - y0);
+    if (differ == 0) return m;
     while (k < m && x[k] == x0 + k && y[k] == y0) ++k;
     return k;
 }

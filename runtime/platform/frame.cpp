@@ -75,6 +75,10 @@ FrameWindow::FrameWindow(FrameEvents* ev) : events(ev) {
     client_->installEventFilter(this);
     menuBar()->setNativeMenuBar(false);
     QObject::connect(mdi, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        // The toolkit deactivates the child when the whole program loses the
+        // focus or the frame is minimised; the child stays the frame's active
+        // window then, and only no child at all means none is active.
+        if (!w) w = mdi->currentSubWindow();
         sync_system_button();
         auto* cf = dynamic_cast<ChildFrame*>(w);
         // A child not shown yet does not count as active.
@@ -155,7 +159,7 @@ bool FrameWindow::eventFilter(QObject* watched, QEvent* e) {
 // the active child window is maximised.
 void FrameWindow::sync_system_button() {
     if (!menu_is_valid(bar)) return;
-    QMdiSubWindow* active = mdi->activeSubWindow();
+    QMdiSubWindow* active = mdi->currentSubWindow();
     bool want = active && active->isMaximized();
     bool has = !bar->items.empty() && bar->items.front().system_button;
     if (want && !has) {
@@ -457,7 +461,7 @@ void mdi_arrange(WindowHandle frame, MdiArrange how) {
 WindowHandle mdi_active_child(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return nullptr;
-    auto* cf = dynamic_cast<ChildFrame*>(fw->mdi->activeSubWindow());
+    auto* cf = dynamic_cast<ChildFrame*>(fw->mdi->currentSubWindow());
     return cf && cf->isVisible() ? cf->handle : nullptr;
 }
 

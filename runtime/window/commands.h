@@ -2,6 +2,8 @@
 // program's menu items.
 #pragma once
 
+#include <string>
+
 namespace rv {
 
 struct WindowState;
@@ -16,6 +18,15 @@ void run_predefined_command(int id);
 void help_show_context(int context);
 void help_show_contents();
 void help_show_using();
+
+// The last request handed to the help viewer: what was asked for, the help
+// context (for a context request) and the help file (none for Using Help).
+struct HelpRequest {
+    enum Kind { None, Context, Contents, Using } kind = None;
+    int context = 0;
+    std::string file;
+};
+HelpRequest last_help_request();
 
 // Grays (or enables) every application item of the menu bar.
 void gray_application_items(bool gray);

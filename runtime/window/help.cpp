@@ -1,6 +1,7 @@
 // Finding the runtime's help file.
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
@@ -30,11 +31,28 @@ std::string locate_help_file() {
     return "FRVDL.HLP";
 }
 
-// Help viewing arrives with the standard help commands; until then the
-// requests are accepted and nothing is shown.
-void help_show_context(int) { help_file_name(); }
-void help_show_contents() { help_file_name(); }
-void help_show_using() {}
+namespace {
+
+std::mutex g_help_lock;
+HelpRequest g_last_help;
+
+void record_help(HelpRequest request) {
+    std::lock_guard<std::mutex> l(g_help_lock);
+    g_last_help = std::move(request);
+}
+
+}  // namespace
+
+// Help viewing arrives with the standard help commands; until then each
+// request is recorded (with the help file it names) and nothing is shown.
+void help_show_context(int context) { record_help({HelpRequest::Context, context, help_file_name()}); }
+void help_show_contents() { record_help({HelpRequest::Contents, 0, help_file_name()}); }
+void help_show_using() { record_help({HelpRequest::Using, 0, ""}); }
+
+HelpRequest last_help_request() {
+    std::lock_guard<std::mutex> l(g_help_lock);
+    return g_last_help;
+}
 
 }  // namespace rv
 

@@ -143,10 +143,29 @@ TEST(DiagTraceTable, UnknownEntryEndsTheWalk) {
 
 TEST(DiagTraceTable, DamagedTablesNeverReadOutside) {
     const std::vector<uint8_t> full = sample_table({"plain", false, false, false});
-    for (size_t n = 0; n < full.size(); ++n) {
+    // The first unit record ends where its record length says.
+    const size_t first_unit_end = full[12] | full[13] << 8 | full[14] << 16 | static_cast<size_t>(full[15]) << 24;
+    ASSERT_LT(first_unit_end, full.size());
+    const uint32_t addresses[] = {0x1000u, 0x1005u, 0x100Du, 0x1041u, 0x2000u, 0x2802u, 0x3000u};
+    for (size_t n = 0; n <= full.size(); ++n) {
         // An exact-size copy, so that a read past the end is caught by the sanitizers.
         std::vector<uint8_t> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
-        for (uint32_t a : {0x1000u, 0x1041u, 0x2802u, 0x3000u}) trace_lookup(cut.data(), cut.size(), a);
+        for (uint32_t a : addresses) {
+            SCOPED_TRACE("cut at " + std::to_string(n) + ", address " + std::to_string(a));
+            TracePlace want = trace_lookup(full.data(), full.size(), a);
+            ASSERT_TRUE(want.known);
+            TracePlace got = trace_lookup(cut.data(), cut.size(), a);
+            // A cut table answers rightly or not at all, never with a wrong place.
+            if (got.known) {
+                EXPECT_EQ(got.routine, want.routine);
+                EXPECT_EQ(got.file, want.file);
+                EXPECT_EQ(got.line, want.line);
+            } else {
+                EXPECT_EQ(got.routine, "Unknown");
+                // What lies wholly before the cut is still found.
+                EXPECT_FALSE(n == full.size() || (n >= first_unit_end && a < 0x2000u));
+            }
+        }
     }
     // A record length shorter than a unit record would never move on.
     Bytes looping;

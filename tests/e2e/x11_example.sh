@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Drives the example program on a real X server (Xvfb with a window manager)
-# from the keyboard: its menu routine shows a box, About shows its text, and
-# Exit ends the process with status 0.
+# from the keyboard and checks the screen: the drawing pixel by pixel at its
+# place in the child window's client area, the status bar's "Running", the
+# menu routine's box, the About box's text, and Exit ending with status 0.
+#   x11_example.sh <hello> <output folder>
 set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}"
 mkdir -p "$OUT"
+for tool in Xvfb xdotool openbox import convert compare xdpyinfo; do
+  command -v "$tool" >/dev/null && continue
+  # Where the tools were installed for the run (./test.sh), a missing one is a failure.
+  [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
+  echo "SKIP: $tool is not installed"; exit 77
+done
 
 fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; exit 1; }
 
@@ -16,65 +24,145 @@ unset QT_QPA_PLATFORM
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 XVFB=$!
 APP=""
-cleanup() { [ -n "$APP" ] && kill "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; }
+WM=""
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null
+  [ -n "$WM" ] && kill "$WM" 2>/dev/null
+  kill "$XVFB" 2>/dev/null
+}
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+xdpyinfo >/dev/null 2>&1 || fail "the X server did not start"
 openbox >/dev/null 2>&1 &
-sleep 1
+WM=$!
+for _ in $(seq 100); do xdotool search --class openbox >/dev/null 2>&1 && break; sleep 0.1; done
 
 NAME="$(basename "$PROGRAM")"
 "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
 APP=$!
 
-wait_for() {  # wait_for <count> <window name regex>
-  for _ in $(seq 100); do
-    n=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | wc -l)
-    [ "$n" -ge "$1" ] && return 0
-    sleep 0.1
-  done
+# Polls (up to 10 s) until the command succeeds.
+until_true() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 count() { xdotool search --onlyvisible --name "$1" 2>/dev/null | wc -l; }
-
-wait_for 1 "^${NAME}\$" || fail "frame did not appear"
-FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
-
-# The program's drawing is on screen: its dark blue bar (#000080) covers
-# 400 x 60 pixels of the surface.
-import -window root "$OUT/start.png"
-blue=$(convert "$OUT/start.png" -format %c histogram:info:- | awk '/#000080/ {print int($1)}')
-[ "${blue:-0}" -ge 20000 ] || fail "the drawing is not on screen (dark blue pixels: ${blue:-0})"
-
-# Demo > Say hello: the routine's box.
-xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key h
-wait_for 1 "^Greeting$" || fail "the menu routine's box did not appear"
-import -window root "$OUT/hello_box.png"
-press_in() {  # press_in <window name regex> <key>
-  local w
-  w=$(xdotool search --onlyvisible --name "$1" | tail -1)
-  xdotool windowactivate --sync "$w" 2>/dev/null; sleep 0.2
-  xdotool key "$2"
+at_least() { [ "$(count "$2")" -ge "$1" ]; }
+none_of() { [ "$(count "$1")" -eq 0 ]; }
+# Presses a key and waits until the screen changes (a menu opened).
+changed_from() {
+  import -window root "$OUT/now.png" 2>/dev/null &&
+    [ "$(compare -metric AE "$1" "$OUT/now.png" null: 2>&1)" != "0" ]
 }
-press_in "^Greeting$" Return; sleep 0.5; import -window root "$OUT/after_return.png"
-[ "$(count "^Greeting$")" -eq 0 ] || fail "the box did not close"
+press_for_window() {
+  import -window root "$OUT/before_key.png" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+  until_true changed_from "$OUT/before_key.png"
+}
+activate() { xdotool windowactivate --sync "$1" 2>/dev/null; }
 
-# Help > About: a second window with the program's title.
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.3
-xdotool key --clearmodifiers alt+h; sleep 0.3; xdotool key a
-wait_for 2 "^${NAME}\$" || fail "the About box did not appear"
+until_true at_least 1 "^${NAME}\$" || fail "frame did not appear"
+FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
+activate "$FRAME"
+
+# --- the drawing, relative to the child window's client area ----------------
+# Pixel colour at (x, y) of a screenshot, and colour counts in a crop.
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:- | cut -c1-6; }
+count_in() {  # count_in <png> <WxH+X+Y> <#rrggbb>
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- | awk -v c="$3" 'index(toupper($0), toupper(c)) {n += int($1)} END {print n + 0}'
+}
+SHOT="$OUT/start.png"
+# The drawing is on screen and the screen has settled (the program sizes its
+# window after the first configuration): two shots in a row are the same.
+settled() {
+  import -window root "$OUT/previous.png" 2>/dev/null || return 1
+  sleep 0.2
+  import -window root "$SHOT" 2>/dev/null || return 1
+  [ "$(count_in "$SHOT" 1024x768+0+0 '#000080')" -eq 24000 ] &&
+    [ "$(compare -metric AE "$OUT/previous.png" "$SHOT" null: 2>&1)" = "0" ]
+}
+until_true settled || fail "the drawing is not on screen (dark blue pixels: $(count_in "$SHOT" 1024x768+0+0 '#000080'))"
+
+# The dark blue bar is drawn at surface (40, 40): its first pixel gives the
+# client area's origin, which the grey surface must start at exactly.
+first=$(convert "$SHOT" txt:- | grep -m1 '#000080' | cut -d: -f1)
+OX=$(( ${first%,*} - 40 )); OY=$(( ${first#*,} - 40 ))
+GREY=C0C0C0
+[ "$(pixel "$SHOT" $OX $OY)" = "$GREY" ] || fail "surface does not start at the client origin ($OX, $OY)"
+[ "$(pixel "$SHOT" $((OX - 1)) $((OY + 50)))" != "$GREY" ] || fail "the client area starts left of ($OX, $OY)"
+[ "$(pixel "$SHOT" $((OX + 50)) $((OY - 1)))" != "$GREY" ] || fail "the client area starts above ($OX, $OY)"
+[ "$(count_in "$SHOT" "40x1+$OX+$((OY + 50))" "#$GREY")" -eq 40 ] || fail "grey margin left of the bar"
+[ "$(count_in "$SHOT" "1x40+$((OX + 50))+$OY" "#$GREY")" -eq 40 ] || fail "grey margin above the bar"
+
+check_count() {  # check_count <what> <crop relative to the client> <colour> <expected>
+  local geometry="$2" w h x y n
+  w=${geometry%%x*}; h=${geometry#*x}; h=${h%%+*}
+  x=$(echo "$geometry" | cut -d+ -f2); y=$(echo "$geometry" | cut -d+ -f3)
+  n=$(count_in "$SHOT" "${w}x${h}+$((OX + x))+$((OY + y))" "$3")
+  [ "$n" -eq "$4" ] || fail "$1: $n pixels of $3, expected $4"
+}
+# Filled bar (40, 40)-(439, 99): 400 x 60, all of it, and nowhere else.
+check_count "dark blue bar" 400x60+40+40 '#000080' 24000
+# Yellow outline (40, 120)-(439, 259): 2 x 400 + 2 x 138 edge pixels, an
+# untouched interior, and no yellow anywhere else on the screen.
+check_count "yellow outline" 400x140+40+120 '#FFFF00' 1076
+check_count "outline interior" 398x138+41+121 '#FFFF00' 0
+[ "$(count_in "$SHOT" 1024x768+0+0 '#FFFF00')" -eq 1076 ] || fail "yellow outside the outline"
+for corner in "40 120" "439 120" "40 259" "439 259"; do
+  set -- $corner
+  [ "$(pixel "$SHOT" $((OX + $1)) $((OY + $2)))" = "FFFF00" ] || fail "outline corner ($1, $2)"
+done
+# Red pixels, one per column 60..419 at y = 190 + (x mod 40) - 20.
+check_count "red pixels" 360x40+60+170 '#FF0000' 360
+for x in 60 79 80 419; do
+  y=$((190 + x % 40 - 20))
+  [ "$(pixel "$SHOT" $((OX + x)) $((OY + y)))" = "FF0000" ] || fail "red pixel at ($x, $y)"
+done
+
+# --- the status bar reads "Running" ---------------------------------------
+# The state field is the first one on the bar along the frame's bottom; its
+# text is compared with renderings of the three state texts.
+eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+convert "$SHOT" -crop "120x44+$X+$((Y + HEIGHT - 44))" +repage "$OUT/status.png"
+best=""; best_score=0
+for text in Running Paused Finished; do
+  convert -background "#$GREY" -fill black -font DejaVu-Sans -pointsize 9 -density 96 label:"$text" "$OUT/label_$text.png"
+  score=$(compare -metric NCC -subimage-search "$OUT/status.png" "$OUT/label_$text.png" null: 2>&1 | awk '{print $1}')
+  case "$score" in ''|*[!0-9.]*) score=0 ;; esac
+  if awk -v a="$score" -v b="$best_score" 'BEGIN {exit !(a > b)}'; then best=$text; best_score=$score; fi
+done
+[ "$best" = "Running" ] || fail "the status bar does not read Running (closest: ${best:-none})"
+awk -v s="$best_score" 'BEGIN {exit !(s >= 0.6)}' || fail "the status text matches Running poorly ($best_score)"
+
+# --- Demo > Say hello: the routine's box ----------------------------------
+press_for_window alt+d || fail "the Demo menu did not open"
+xdotool key h
+until_true at_least 1 "^Greeting\$" || fail "the menu routine's box did not appear"
+import -window root "$OUT/hello_box.png"
+BOX=$(xdotool search --onlyvisible --name "^Greeting\$" | tail -1)
+activate "$BOX"
+xdotool key Return
+until_true none_of "^Greeting\$" || fail "the box did not close"
+
+# --- Help > About: the About text ------------------------------------------
+activate "$FRAME"
+press_for_window alt+h || fail "the Help menu did not open"
+xdotool key a
+until_true at_least 2 "^${NAME}\$" || fail "the About box did not appear"
 import -window root "$OUT/about_box.png"
 ABOUT=$(xdotool search --onlyvisible --name "^${NAME}\$" | grep -v "^${FRAME}\$" | head -1)
-xdotool windowactivate --sync "$ABOUT" 2>/dev/null; sleep 0.2; xdotool key Return; sleep 0.5
-[ "$(count "^${NAME}\$")" -eq 1 ] || fail "the About box did not close"
+activate "$ABOUT"
+xdotool key Return
+until_true sh -c "[ \$(xdotool search --onlyvisible --name '^${NAME}\$' | wc -l) -eq 1 ]" || fail "the About box did not close"
 
-# File > Exit.
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.3
-xdotool key --clearmodifiers alt+f; sleep 0.3; xdotool key x
-for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP" 2>/dev/null && fail "Exit did not end the program"
+# --- File > Exit ------------------------------------------------------------
+activate "$FRAME"
+press_for_window alt+f || fail "the File menu did not open"
+xdotool key x
+gone() { ! kill -0 "$APP" 2>/dev/null; }
+until_true gone || fail "Exit did not end the program"
 wait "$APP"; STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
 grep -q "say_hello ran on the message thread" "$OUT/stdout.txt" || fail "routine did not report its thread"
-echo "PASS: drawing shown, menus answered the keyboard, box and About shown, Exit status 0"
+echo "PASS: drawing exact at its place in the client area, status Running, menus answered the keyboard, box and About shown, Exit status 0"

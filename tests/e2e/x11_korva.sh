@@ -10,7 +10,10 @@ SOURCE_COURSE="$2"
 OUT="${3:-/tmp/rv_e2e_korva}"
 mkdir -p "$OUT"
 for tool in Xvfb xdotool openbox import convert xdpyinfo; do
-  command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+  command -v "$tool" >/dev/null && continue
+  # Where the tools were installed for the run (./test.sh), a missing one is a failure.
+  [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
+  echo "SKIP: $tool is not installed"; exit 77
 done
 
 WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"

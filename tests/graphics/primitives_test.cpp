@@ -40,6 +40,14 @@ TEST_F(SurfaceTest, RectangleCases) {
         {"wholly right", 3, 250, 120, 260, 130, 1, 1, false, 0, 0, 0, 0},
         {"wholly above", 3, 120, 10, 130, 20, 1, 1, false, 0, 0, 0, 0},
         {"just left of clip", 3, 80, 120, 98, 130, 1, 1, false, 0, 0, 0, 0},
+        // The far corner one past the given one touches the clip's near edge:
+        // not wholly outside, though nothing shows.
+        {"ends next to left edge", 3, 80, 120, 99, 130, 1, 2, false, 0, 0, 0, 0},
+        {"ends next to top edge", 3, 120, 80, 130, 99, 1, 2, false, 0, 0, 0, 0},
+        // The near corner on the clip's far edge: one column or row shows.
+        {"starts on right edge", 3, 199, 120, 210, 130, 1, 2, true, 199, 120, 199, 130},
+        {"starts on bottom edge", 3, 120, 199, 130, 210, 1, 2, true, 120, 199, 130, 199},
+        {"starts past right edge", 3, 200, 120, 210, 130, 1, 1, false, 0, 0, 0, 0},
         {"all of int16", 3, -32768, -32768, 32767, 32767, 1, 2, true, 100, 100, 199, 199},
         {"control 1", 1, 120, 130, 140, 150, 0, -1, false, 0, 0, 0, 0},
         {"control 4", 4, 120, 130, 140, 150, 0, -1, false, 0, 0, 0, 0},

@@ -5,10 +5,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "runtime/platform/box_spec.h"
 #include "runtime/window/commands.h"
+#include "runtime/window/runtime.h"
 #include "tests/window/runtime_fixture.h"
 
 using namespace rvtest;
@@ -41,14 +43,17 @@ TEST(MessageBox, ProgramThreadIsServedWhileABoxIsUp) {
     box_log().modal = true;
     std::atomic<int> shown{-1};
     rv::plat::post_to_message_thread([&shown] { shown = message_box("modal", "box", 0x30); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The calls below are made only once the box holds the message thread.
+    ASSERT_TRUE(wait_until([] { return box_log().showing.load(); }));
     WindowConfig c{};
     EXPECT_EQ(window_get_config(c), 1);
     int m = new_menu("&During");
     EXPECT_EQ(menu_append(m, 4, "item", cb_none), 1);
-    EXPECT_EQ(shown, -1);  // the box is still up
+    EXPECT_EQ(bar_item(m - 1).text, "&During");
+    EXPECT_TRUE(box_log().showing);  // served from inside the box's loop
+    EXPECT_EQ(shown, -1);            // the box is still up
     box_log().released = true;
-    for (int i = 0; i < 500 && shown == -1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    EXPECT_TRUE(wait_until([&] { return shown != -1; }));
     box_log().modal = false;
     EXPECT_EQ(shown, plat::kIdOk);
 }
@@ -114,6 +119,41 @@ TEST(ProgramState, BadValueWarns) {
     EXPECT_EQ(boxes[0].caption, "Ravendel Warning");
     EXPECT_NE(boxes[0].text.find("Possible internal inconsistency\nfile \"rvkstat\""), std::string::npos);
     EXPECT_EQ(program_state_get(), 0);
+}
+
+// A second start of the runtime or of its graphics is refused with a warning
+// and changes nothing.
+TEST(Startup, SecondInitialisationWarns) {
+    struct Case {
+        const char* module;
+        std::function<int()> init;
+    } cases[] = {
+        {"rvkinit", [] { return ::runtime_init("again", 0); }},
+        {"rvginit",
+         [] {
+             ::graphics_init();
+             return -1;
+         }},
+    };
+    const rv::plat::WindowHandle frame = rv::G().frame;
+    const rv::plat::MenuHandle bar = rv::G().menu_bar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.module);
+        box_log().clear();
+        int result = 0;
+        on_ui([&] { result = c.init(); });
+        EXPECT_EQ(result, -1);
+        auto boxes = box_log().take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "Ravendel Warning");
+        EXPECT_EQ(
+            boxes[0].text.rfind("Possible internal inconsistency\nfile \"" + std::string(c.module) + "\", line ", 0),
+            0u)
+            << boxes[0].text;
+        EXPECT_EQ(rv::G().frame, frame);
+        EXPECT_EQ(rv::G().menu_bar, bar);
+        EXPECT_NE(rv::G().title, "again");
+    }
 }
 
 class HelpFile : public ::testing::Test {

@@ -1,16 +1,27 @@
 // Building the menu bar by number, item states, and dispatch of chosen items.
+#include <array>
 #include <atomic>
 #include <climits>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/menu_state.h"
+#include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
 using namespace rvtest;
 using rv::plat::MenuItem;
 
 namespace {
+
+// Puts the window-list menu back as it was.
+struct WindowListGuard {
+    rv::plat::MenuHandle saved = rv::G().window_list;
+    ~WindowListGuard() { rv::G().window_list = saved; }
+};
 
 std::atomic<int> g_calls{0};
 std::atomic<int> g_checked{-1};
@@ -29,22 +40,38 @@ void choose(int id) {
     on_ui([id] { rv::frame_events()->command(id); });
 }
 
-// First in this file: it needs the table as start-up left it.
-TEST(MenuBuild, CallbackTableGrowsByTenAndIdsGoOn) {
-    rv::MenuState& s = rv::menu_state();
-    ASSERT_LT(s.next_id, 1150);
+// Routines that tell which of them ran.
+std::atomic<int> g_tag{-1};
+template <int N>
+void tagged(int32_t&) {
+    g_tag = N;
+}
+template <int... N>
+constexpr std::array<void (*)(int32_t&), sizeof...(N)> tagged_routines(std::integer_sequence<int, N...>) {
+    return {tagged<N>...};
+}
+constexpr auto kTagged = tagged_routines(std::make_integer_sequence<int, 60>{});
+
+// Sixty items take consecutive ids past the table's first fifty entries
+// (whatever ran before), and every one of them reaches its own routine.
+TEST(MenuBuild, IdsGoOnPastTheFirstFiftyAndEachRuns) {
     int m = new_menu("&Grow");
-    int appended = 0;
-    while (s.next_id <= 1150) {
-        ASSERT_EQ(menu_append(m, 4, "g", other_routine), 1);
-        ++appended;
+    int first_id = rv::menu_state().next_id;
+    for (int k = 0; k < 60; ++k) ASSERT_EQ(menu_append(m, 4, "g", kTagged[static_cast<size_t>(k)]), 1) << k;
+    ASSERT_GT(first_id + 59, 1151);
+    for (int k = 0; k < 60; ++k) {
+        int id = popup_item(m, k).id;
+        EXPECT_EQ(id, first_id + k);
+        g_tag = -1;
+        choose(id);
+        EXPECT_EQ(g_tag, k) << "item " << id;
     }
-    EXPECT_EQ(s.id_limit, 1150);
-    ASSERT_EQ(menu_append(m, 4, "g51", record_call), 1);
-    EXPECT_EQ(popup_item(m, appended).id, 1151);
-    EXPECT_EQ(s.id_limit, 1160);
-    EXPECT_EQ(s.callbacks.size(), 60u);
-    EXPECT_EQ(s.callbacks[50], record_call);
+    // Item 1151, the first beyond the table's starting fifty, when it is ours.
+    if (first_id <= 1151) {
+        g_tag = -1;
+        choose(1151);
+        EXPECT_EQ(g_tag, 1151 - first_id);
+    }
 }
 
 TEST(MenuBuild, TitleThenItemMakesOnePopup) {
@@ -228,11 +255,49 @@ TEST(MenuDispatch, HelpModeTurnsCommandsIntoHelp) {
     EXPECT_EQ(boxes[0].text, "Help not available for menu item");
     EXPECT_EQ(boxes[0].caption, rv::G().title);
     EXPECT_EQ(boxes[0].flags, 0u);
-    // A command with a help context opens help instead of running.
-    rv::menu_state().help_mode = true;
-    choose(1018);
-    EXPECT_TRUE(box_log().take().empty());
-    EXPECT_FALSE(rv::menu_state().help_mode);
+}
+
+// Every predefined command with a help context opens that context in the
+// help file instead of running; the others have no help.
+TEST(MenuDispatch, HelpModeOpensEachCommandsContext) {
+    const int table[][2] = {
+        {1000, 1000}, {1004, 1002}, {1006, 1015}, {1007, 1016}, {1008, 1012}, {1009, 1013}, {1010, 1010}, {1011, 1011},
+        {1012, 1009}, {1015, 1008}, {1018, 1001}, {1019, 1017}, {1020, 1018}, {1021, 1007}, {1022, 1014}, {1023, 1004},
+    };
+    const bool status_bar = rv::G().status_bar_visible;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row[0]);
+        box_log().clear();
+        rv::help_show_using();  // a request that the command must replace, or leave
+        rv::menu_state().help_mode = true;
+        choose(row[0]);
+        EXPECT_FALSE(rv::menu_state().help_mode);
+        rv::HelpRequest r = rv::last_help_request();
+        EXPECT_EQ(r.kind, rv::HelpRequest::Context);
+        EXPECT_EQ(r.context, row[1]);
+        EXPECT_EQ(r.file, help_file_name());
+        EXPECT_TRUE(box_log().take().empty());  // no About box, no "not available"
+    }
+    EXPECT_EQ(rv::G().status_bar_visible, status_bar);  // Status Bar gave help, it did not toggle
+    for (int id : {1001, 1002, 1003, 1005, 1013, 1014, 1016, 1017, 1024}) {
+        SCOPED_TRACE(id);
+        box_log().clear();
+        rv::help_show_using();  // a request that the command must replace, or leave
+        rv::menu_state().help_mode = true;
+        choose(id);
+        EXPECT_EQ(rv::last_help_request().kind, rv::HelpRequest::Using);
+        auto boxes = box_log().take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Help not available for menu item");
+    }
+    // Outside help mode, Contents and Using Help ask the viewer themselves.
+    rv::help_show_context(1);
+    choose(1016);
+    EXPECT_EQ(rv::last_help_request().kind, rv::HelpRequest::Contents);
+    EXPECT_EQ(rv::last_help_request().file, help_file_name());
+    rv::help_show_context(1);
+    choose(1017);
+    EXPECT_EQ(rv::last_help_request().kind, rv::HelpRequest::Using);
 }
 
 TEST(MenuClick, MarkerRunsItsCommandWithoutAnItem) {
@@ -362,6 +427,137 @@ TEST(MenuBuild, ExtremeNumbersAreRefused) {
         EXPECT_EQ(menu_click(v), -1) << v;
     }
     EXPECT_EQ(menu_delete(m, 0), 1);
+}
+
+TEST(MenuSetText, TitleAndItem) {
+    int m = new_menu("&Old");
+    menu_append(m, 4, "before", record_call);
+    int id = popup_item(m, 0).id;
+    ASSERT_EQ(menu_set_text(m, 0, "&Renamed"), 1);
+    ASSERT_EQ(menu_set_text(m, 1, "A&fter\tF5"), 1);
+    EXPECT_EQ(bar_item(m - 1).text, "&Renamed");
+    EXPECT_EQ(popup_item(m, 0).text, "A&fter\tF5");
+    EXPECT_EQ(popup_item(m, 0).id, id);  // same item, same routine
+    g_calls = 0;
+    choose(id);
+    EXPECT_EQ(g_calls, 1);
+}
+
+TEST(MenuDelete, WholeTopLevelMenuForgetsEverythingUnderIt) {
+    int m = new_menu("&Gone");
+    menu_append(m, 4, "routine", record_call);
+    menu_append(m, 4, "&Arrange Icons", cb_arrange);
+    int id = popup_item(m, 0).id;
+    int before = bar_count();
+    ASSERT_EQ(menu_delete(m, 0), 1);
+    EXPECT_EQ(bar_count(), before - 1);
+    EXPECT_EQ(rv::menu_state().callbacks[static_cast<size_t>(id - 1101)], nullptr);
+    EXPECT_FALSE(rv::menu_state().present.count(1012));
+    g_calls = 0;
+    choose(id);
+    EXPECT_EQ(g_calls, 0);
+}
+
+// The popup that lists the child windows when it opens, and choosing one.
+TEST(WindowList, ListsConfiguredWindowsAndActivatesTheChosenOne) {
+    WindowListGuard guard;
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    ASSERT_EQ(window_focus(0), 0);
+    int m = new_menu("&Windows");
+    menu_append(m, 4, "&Cascade", cb_cascade);
+    EXPECT_EQ(menu_set_window_list(bar_count() + 1), 0);  // no such menu
+    int plain = new_menu("&Plain");                       // a title without a popup
+    EXPECT_EQ(menu_set_window_list(plain), 0);
+    ASSERT_EQ(menu_set_window_list(m), 1);
+    rv::plat::MenuHandle popup = bar_item(m - 1).popup;
+    EXPECT_EQ(rv::G().window_list, popup);
+
+    int other = unit_open_window(40, "Second");
+    ASSERT_GE(other, 1025);
+    WindowConfig c{};
+    c.surface_width = c.surface_height = c.text_columns = c.text_rows = c.colour_count = -1;
+    c.font_cell = -1;
+    ASSERT_EQ(window_set_config(c), 1);
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    ASSERT_EQ(window_focus(0), 0);  // window 1024 active again
+    settle();
+
+    auto listing = [&] {
+        std::vector<rv::plat::MenuItem> items;
+        on_ui([&] {
+            rv::frame_events()->menu_opening(popup);
+            for (int i = 0; i < rv::plat::menu_count(popup); ++i) {
+                rv::plat::MenuItem item;
+                rv::plat::menu_get(popup, i, item);
+                items.push_back(item);
+            }
+        });
+        return items;
+    };
+    auto items = listing();
+    ASSERT_GE(items.size(), 4u);
+    EXPECT_EQ(items[0].id, 1010);
+    EXPECT_TRUE(items[1].separator);
+    int first_slot = -1, second_slot = -1;
+    for (size_t i = 2; i < items.size(); ++i) {
+        if (items[i].id == 100) first_slot = static_cast<int>(i);
+        if (items[i].id == 100 + other - 1024) second_slot = static_cast<int>(i);
+    }
+    ASSERT_NE(first_slot, -1);
+    ASSERT_NE(second_slot, -1);
+    EXPECT_EQ(items[static_cast<size_t>(second_slot)].text, "&" + std::to_string(second_slot - 1) + " Second");
+    EXPECT_TRUE(items[static_cast<size_t>(first_slot)].checked);
+    EXPECT_FALSE(items[static_cast<size_t>(second_slot)].checked);
+    // Opening it again lists the windows once, not twice.
+    EXPECT_EQ(listing().size(), items.size());
+
+    // Choosing the second window's entry activates it.
+    choose(100 + other - 1024);
+    settle();
+    rv::plat::WindowHandle active = nullptr;
+    on_ui([&] { active = rv::plat::mdi_active_child(rv::G().frame); });
+    EXPECT_EQ(active, rv::window_by_number(other)->handle);
+    items = listing();
+    EXPECT_TRUE(items[static_cast<size_t>(second_slot)].checked);
+    EXPECT_FALSE(items[static_cast<size_t>(first_slot)].checked);
+
+    unit_close(40, 0);
+    rv::choose_window(1024);
+    window_focus(0);
+}
+
+// Items that follow the runtime's state each time a menu opens.
+TEST(MenuUpdate, ItemsFollowTheStateWhenAMenuOpens) {
+    int m = new_menu("&Auto");
+    menu_append(m, 4, "&Input", cb_input);
+    menu_append(m, 4, "&Paste", cb_paste);
+    menu_append(m, 4, "C&lear Paste", cb_clear_paste);
+    menu_append(m, 4, "&Copy", cb_copy);
+    menu_append(m, 4, "&Pause", cb_pause);
+    menu_append(m, 4, "mine", record_call);
+    rv::plat::MenuHandle popup = bar_item(m - 1).popup;
+    auto open = [&] { on_ui([&] { rv::frame_events()->menu_opening(popup); }); };
+    open();
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(popup_item(m, i).grayed) << i;
+    EXPECT_FALSE(popup_item(m, 5).grayed);
+    EXPECT_EQ(popup_item(m, 4).id, 1008);
+    rv::G().program_state = 1;
+    open();
+    rv::G().program_state = 0;
+    EXPECT_EQ(popup_item(m, 4).id, 1009);
+    EXPECT_EQ(popup_item(m, 4).text, "&Resume\tCtrl+Q");
+    EXPECT_FALSE(popup_item(m, 4).grayed);
+    open();
+    EXPECT_EQ(popup_item(m, 4).id, 1008);
+    EXPECT_EQ(popup_item(m, 4).text, "&Pause\tCtrl+S");
+    // Nothing changes once the program has finished.
+    rv::G().program_state = 1;
+    open();
+    rv::G().program_state = 2;
+    open();
+    rv::G().program_state = 0;
+    EXPECT_EQ(popup_item(m, 4).id, 1009);
+    menu_delete(m, 0);
 }
 
 }  // namespace

@@ -20,9 +20,9 @@ struct Outcome {
     std::string out;
 };
 
-Outcome run(const std::string& scenario, const std::string& answers) {
+Outcome run(const std::string& scenario, const std::string& answers, const std::string& env = "") {
     std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 RV_BOX_ANSWERS='" + answers +
-                      "' timeout 30 " SCENARIO_HOST " " + scenario + " 2>/dev/null";
+                      "' " + env + " timeout 30 " SCENARIO_HOST " " + scenario + " 2>/dev/null";
     Outcome r;
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -77,6 +77,14 @@ INSTANTIATE_TEST_SUITE_P(
              7,
              {"BOX 2010|Ravendel Error|\\nfile \"rvgmenu\", line", "Program Terminated with exit code 7"},
              {}},
+        // exit_program without a code ends with code 0, from either thread.
+        Case{"exit_program_null", "", 0, {kQuestion0}, {}}, Case{"exit_null_from_callback", "", 0, {kQuestion0}, {}},
+        // The end of the program grays the program's items, not the runtime's commands.
+        Case{"end_grays",
+             "",
+             0,
+             {"BEFORE leave enabled, exit enabled", "AFTER leave grayed, exit enabled", "STATE Finished"},
+             {"BOX"}},
         Case{"mode_close", "", 0, {}, {"BOX"}}, Case{"mode_keep", "", 0, {"STATE Finished"}, {"BOX"}},
         // A fatal report: its box, then status -1 (seen as 255).
         Case{"fatal",
@@ -113,8 +121,49 @@ INSTANTIATE_TEST_SUITE_P(
         // thread its first window.
         Case{"hook_config", "", 0, {"HOOK CONFIG 0", "ROUTINE CONFIG 1 1024"}, {"BOX"}},
         // The Exit command closes the frame without a question.
-        Case{"exit_menu", "", 0, {}, {"BOX"}}),
+        Case{"exit_menu", "", 0, {}, {"BOX"}},
+        // So does the idle bar's Exit, before any child window is shown.
+        Case{"idle_exit", "", 0, {"IDLE &File > E&xit (10)"}, {"BOX"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.scenario); });
+
+// How the frame is shown at start-up: the profile's "RVDLMaximized" first,
+// then the show type the menu hook asked for.
+struct Startup {
+    const char* name;
+    int show_type;        // asked for inside the hook
+    const char* profile;  // the profile file's text, or none
+    const char* shown;
+};
+
+void PrintTo(const Startup& s, std::ostream* os) { *os << s.name; }
+
+class StartupShow : public ::testing::TestWithParam<Startup> {};
+
+TEST_P(StartupShow, FrameShownAsAsked) {
+    const Startup& c = GetParam();
+    std::string profile = ::testing::TempDir() + "rv_profile_" + c.name + ".ini";
+    std::remove(profile.c_str());
+    if (*c.profile) {
+        FILE* f = std::fopen(profile.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs(c.profile, f);
+        std::fclose(f);
+    }
+    Outcome r = run("show_type", "", "RV_PROFILE_FILE='" + profile + "' RV_TEST_SHOW=" + std::to_string(c.show_type));
+    std::remove(profile.c_str());
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("SETSIZE -1"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(std::string("SHOWN ") + c.shown), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, StartupShow,
+    ::testing::Values(Startup{"minimise", 1, "", "minimised"}, Startup{"maximise", 2, "", "maximised"},
+                      Startup{"normal", 3, "", "normal"},
+                      Startup{"profile_maximised", 3, "[scenario_host]\nRVDLMaximized=1\n", "maximised"},
+                      Startup{"profile_zero", 1, "[scenario_host]\nRVDLMaximized=0\n", "minimised"},
+                      Startup{"profile_other_program", 3, "[other]\nRVDLMaximized=1\n", "normal"}),
+    [](const ::testing::TestParamInfo<Startup>& info) { return std::string(info.param.name); });
 
 // Console events and faults in a windowed program, delivered to the log
 // file only: no box is shown, and the status tells the event.

@@ -26,6 +26,8 @@ struct BoxLog {
     // While set, a box keeps the message thread in a modal loop until released.
     std::atomic<bool> modal{false};
     std::atomic<bool> released{false};
+    // Set while a modal box holds the message thread in its loop.
+    std::atomic<bool> showing{false};
 
     void clear() {
         std::lock_guard<std::mutex> l(lock);
@@ -41,6 +43,17 @@ struct BoxLog {
 };
 
 BoxLog& box_log();
+
+// Waits up to `seconds` for `done` to hold; returns whether it did.
+template <class Pred>
+bool wait_until(Pred done, double seconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
 
 // Runs `fn` on the message thread and waits for it.
 inline void on_ui(const std::function<void()>& fn) { rv::plat::call_on_message_thread(fn); }

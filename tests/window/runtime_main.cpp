@@ -1,4 +1,7 @@
 // Starts the runtime and runs the in-runtime tests on its program thread.
+#include <cstdio>
+
+#include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
 namespace rvtest {
@@ -19,13 +22,29 @@ int settings() {
     return 1;
 }
 
+// Every test starts from the same windows, whatever ran before it: window
+// 1024 is the program thread's current window and the active child window.
+class Baseline : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override {
+        rv::choose_window(1024);
+        window_focus(0);
+        settle();
+    }
+};
+
 void run_tests() {
     ::testing::InitGoogleTest(&g_argc, g_argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new Baseline);
     // Window 1024 is configured, and so shown and active, so that menu
     // items chosen by the tests reach it.
     WindowConfig config{};
     window_get_config(config);
     int result = RUN_ALL_TESTS();
+    // A run in which no test was executed proves nothing: it fails.
+    if (!GTEST_FLAG_GET(list_tests) && ::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test ran\n");
+        result = 1;
+    }
     rv::plat::process_exit(result);
 }
 
@@ -39,11 +58,13 @@ int main(int argc, char** argv) {
         auto& log = rvtest::box_log();
         if (log.modal) {
             // Like a shown box: the message thread keeps handling events.
+            log.showing = true;
             auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
             while (!log.released && std::chrono::steady_clock::now() < until) {
                 rv::plat::process_events();
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
+            log.showing = false;
         }
         std::lock_guard<std::mutex> l(log.lock);
         log.boxes.push_back(req);
@@ -52,5 +73,9 @@ int main(int argc, char** argv) {
     ProgramHooks hooks;
     hooks.initial_settings = rvtest::settings;
     hooks.main_program = rvtest::run_tests;
-    return runtime_start(argc, argv, hooks);
+    int status = runtime_start(argc, argv, hooks);
+    // The tests end the process themselves; getting here means the runtime
+    // did not start (no display, for example) and no test ran.
+    std::fprintf(stderr, "the runtime did not start (status %d): no test ran\n", status);
+    return status != 0 ? status : 1;
 }

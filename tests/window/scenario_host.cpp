@@ -2,6 +2,7 @@
 // Boxes are answered from RV_BOX_ANSWERS (comma-separated button ids, used in
 // order; OK or Yes when the list runs out) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@ namespace {
 std::string g_scenario;
 std::mutex g_answers_lock;
 std::vector<int> g_answers;
+std::atomic<int> g_boxes_answered{0};
 
 void say(const std::string& line) {
     std::printf("%s\n", line.c_str());
@@ -38,6 +40,7 @@ int answer_box(const rv::plat::BoxRequest& req) {
     std::snprintf(flags, sizeof flags, "%x", req.flags);
     say("BOX " + std::string(flags) + "|" + req.caption + "|" + escaped(req.text));
     std::lock_guard<std::mutex> lock(g_answers_lock);
+    ++g_boxes_answered;
     if (!g_answers.empty()) {
         int a = g_answers.front();
         g_answers.erase(g_answers.begin());
@@ -58,6 +61,12 @@ void exit_from_callback(int32_t&) {
     exit_program(&code);
 }
 
+// Waits (at most 10 s) until the program has ended and the runtime shows it.
+// With `boxes`, also until that many boxes have been answered.
+void wait_for_finished(int boxes = 0) {
+    for (int i = 0; i < 1000 && (program_state_get() != 2 || g_boxes_answered < boxes); ++i) sleep_ms(10);
+}
+
 void leave_later() {
     // Leaves through the Exit command once the window has been looked at.
     rv::plat::post_to_message_thread([] {
@@ -68,7 +77,13 @@ void leave_later() {
 
 int settings() {
     if (g_scenario == "hook_fails") return 0;
-    if (g_scenario == "default_menus") return 1;
+    if (g_scenario == "default_menus" || g_scenario == "idle_exit") return 1;
+    if (g_scenario == "show_type") {
+        // The frame's start-up show type, asked for inside the hook.
+        const char* type = std::getenv("RV_TEST_SHOW");
+        SizeRecord r{static_cast<int16_t>(type ? std::atoi(type) : 3), 0, 0, 0, 0};
+        say("SETSIZE " + std::to_string(window_set_size(kFrameUnit, r)));
+    }
     if (g_scenario == "hook_placement") {
         SizeRecord r{4, 30, 40, 300, 500};
         say("SETSIZE " + std::to_string(window_set_size(kFrameUnit, r)));
@@ -89,13 +104,46 @@ int settings() {
     return 1;
 }
 
+// "grayed" or "enabled": item `index` of top-level menu `menu` (0-based).
+std::string item_state(int menu, int index) {
+    std::string state = "missing";
+    rv::plat::call_on_message_thread([&] {
+        rv::plat::MenuItem entry, item;
+        if (rv::plat::menu_get(rv::G().menu_bar, menu, entry) && entry.popup &&
+            rv::plat::menu_get(entry.popup, index, item))
+            state = item.grayed ? "grayed" : "enabled";
+    });
+    return state;
+}
+
 void main_program() {
     const std::string& s = g_scenario;
+    if (s == "exit_program_null") exit_program(nullptr);
+    if (s == "exit_null_from_callback") {
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::post_to_message_thread([] { exit_program(nullptr); });
+        for (;;) sleep_ms(100);
+    }
+    if (s == "end_grays") {
+        // The window stays after the program ends; its items are then looked at.
+        WindowConfig c{};
+        window_get_config(c);
+        exit_set_mode(3);
+        say("BEFORE leave " + item_state(1, 0) + ", exit " + item_state(0, 0));
+        std::thread([] {
+            // Waits for the end of the program to gray the program's item.
+            for (int i = 0; i < 500 && !(program_state_get() == 2 && item_state(1, 0) == "grayed"); ++i) sleep_ms(10);
+            say("AFTER leave " + item_state(1, 0) + ", exit " + item_state(0, 0));
+            leave_later();
+        }).detach();
+        return;
+    }
     if (s == "return" || s == "hook_fails") return;
     if (s == "answer_no") {
         // The question is answered No; the window stays, then the test leaves.
         std::thread([] {
-            sleep_ms(300);
+            wait_for_finished(1);
             leave_later();
         }).detach();
         return;
@@ -121,13 +169,35 @@ void main_program() {
     if (s == "mode_keep") {
         exit_set_mode(3);
         std::thread([] {
-            sleep_ms(300);
+            wait_for_finished();
             leave_later();
         }).detach();
         return;
     }
     if (s == "fatal") runtime_fatal(5, "rvtest", 42);
     if (s == "fault") write_nowhere();
+    if (s == "show_type") {
+        rv::plat::call_on_message_thread([] {
+            rv::plat::ShowState st = rv::plat::frame_state(rv::G().frame);
+            say(std::string("SHOWN ") + (st == rv::plat::ShowState::Minimised   ? "minimised"
+                                         : st == rv::plat::ShowState::Maximised ? "maximised"
+                                                                                : "normal"));
+        });
+        exit_set_mode(2);
+        return;
+    }
+    if (s == "idle_exit") {
+        // The idle bar (no child window shown yet) and its Exit command.
+        rv::plat::call_on_message_thread([] {
+            rv::plat::MenuHandle shown = rv::plat::frame_menu(rv::G().frame);
+            rv::plat::MenuItem file, exit_item;
+            rv::plat::menu_get(shown, 0, file);
+            if (file.popup) rv::plat::menu_get(file.popup, 0, exit_item);
+            say("IDLE " + file.text + " > " + exit_item.text + " (" + std::to_string(exit_item.id) + ")");
+            rv::frame_events()->command(exit_item.id);
+        });
+        for (;;) sleep_ms(100);
+    }
     if (s == "hook_placement") {
         rv::plat::call_on_message_thread([] {
             rv::plat::Rect r = rv::plat::frame_outer_rect(rv::G().frame);

@@ -43,16 +43,27 @@ int used_slots() {
     return n;
 }
 
+// Replacement windows that no unit took over and that never showed, as
+// earlier tests (in any order) may leave them.
+void drop_spare_windows() {
+    for (int w = kFirstWindow + 1; w < kFirstWindow + kWindowSlots; ++w) {
+        rv::WindowRef ws = rv::window_ref(w);
+        if (ws && ws->replacement && !ws->configured) on_ui([&] { rv::destroy_child_window(*ws); });
+    }
+    settle();
+}
+
 // Every test starts and ends on window 1024 with no other window open.
 class WindowLife : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_EQ(rv::choose_window(1024), 1024);
+        drop_spare_windows();
         slots_before = used_slots();
     }
     void TearDown() override {
         rv::choose_window(1024);
-        settle();
+        drop_spare_windows();
     }
     int slots_before = 0;
 };

@@ -20,20 +20,58 @@ WindowConfig all_default() {
     return c;
 }
 
-rv::plat::Metrics screen() { return rv::plat::metrics(); }
+// Sizes of the test screen's window decorations (the toolkit's style on the
+// offscreen 1024 x 768 screen).
+constexpr int kCaptionH = 24;
+constexpr int kMinWindowW = 120, kMinWindowH = 32;
+// Cells of the maximum child in a 700 x 500 client area: (700 - scroll bar) / 8
+// and (500 - scroll bar) / 16, rounded to the nearest.
+constexpr int kMaxColumns700 = 86, kMaxRows500 = 30;
 
+// The test screen is 1024 x 768 pixels; the default cell 8 x 16.
 TEST(WindowConfigTest, DefaultsFollowTheScreen) {
     WindowConfig c = all_default();
     ASSERT_EQ(window_set_config(c), 1);
     WindowConfig got{};
     ASSERT_EQ(window_get_config(got), 1);
-    rv::plat::Metrics m = screen();
-    EXPECT_EQ(got.surface_width, m.screen_w);
-    EXPECT_EQ(got.surface_height, m.screen_h);
-    EXPECT_EQ(got.text_columns, m.screen_w / 8);
-    EXPECT_EQ(got.text_rows, m.screen_h / 16);
+    EXPECT_EQ(got.surface_width, 1024);
+    EXPECT_EQ(got.surface_height, 768);
+    EXPECT_EQ(got.text_columns, 128);
+    EXPECT_EQ(got.text_rows, 48);
     EXPECT_EQ(got.colour_count, 256);
     EXPECT_EQ(int32_t{got.font_cell}, (8 << 16) | 16);
+}
+
+TEST(WindowConfigTest, ExplicitCellSizesTheText) {
+    WindowConfig c = all_default();
+    c.surface_width = 640;
+    c.surface_height = 480;
+    c.font_cell = (10 << 16) | 20;
+    if (window_set_config(c) == 0) {
+        // Only the counts may have been completed; the cell stays.
+        EXPECT_EQ(int32_t{c.font_cell}, (10 << 16) | 20);
+        ASSERT_EQ(window_set_config(c), 1);
+    }
+    WindowConfig got{};
+    ASSERT_EQ(window_get_config(got), 1);
+    EXPECT_EQ(got.surface_width, 640);
+    EXPECT_EQ(got.surface_height, 480);
+    EXPECT_EQ(got.text_columns, 64);
+    EXPECT_EQ(got.text_rows, 24);
+    EXPECT_EQ(int32_t{got.font_cell}, (10 << 16) | 20);
+    // Counts without pixels: the pixels follow from the cell.
+    c = all_default();
+    c.text_columns = 30;
+    c.text_rows = 10;
+    c.font_cell = (10 << 16) | 20;
+    if (window_set_config(c) == 0) {
+        ASSERT_EQ(window_set_config(c), 1);
+    }
+    ASSERT_EQ(window_get_config(got), 1);
+    EXPECT_EQ(got.surface_width, 300);
+    EXPECT_EQ(got.surface_height, 200);
+    c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
 }
 
 TEST(WindowConfigTest, RefusedFieldsComeBackAsMinusOne) {
@@ -100,9 +138,8 @@ TEST(WindowConfigTest, AdjustmentsAreReportedThenAccepted) {
     small.surface_width = 1;
     small.surface_height = 1;
     EXPECT_EQ(window_set_config(small), 0);
-    rv::plat::Metrics m = screen();
-    EXPECT_EQ(small.surface_width, m.min_window_w);
-    EXPECT_EQ(small.surface_height, m.min_window_h);
+    EXPECT_EQ(small.surface_width, kMinWindowW);
+    EXPECT_EQ(small.surface_height, kMinWindowH);
 }
 
 TEST(WindowConfigTest, ModeAndTitle) {
@@ -246,12 +283,42 @@ TEST(FrameSize, MaximumIsTheFullScreenClientArea) {
     SizeRecord r{};
     for (int what : {1, 3}) {
         ASSERT_EQ(window_get_size(kFrameUnit, what, r), 0);
-        rv::plat::Metrics m = screen();
         EXPECT_EQ(r.type, 4);
         EXPECT_EQ(r.x, 0);
         EXPECT_EQ(r.y, 0);
-        EXPECT_EQ(r.w, m.full_client_w);
-        EXPECT_EQ(r.h, m.full_client_h);
+        EXPECT_EQ(r.w, 1024);
+        EXPECT_EQ(r.h, 768 - kCaptionH);
+    }
+}
+
+// Minimise, maximise and normal, each seen in the frame's current size.
+TEST(FrameSize, ShowTypes) {
+    ASSERT_EQ(rv::choose_window(1024), 1024);
+    SizeRecord placed{4, 10, 20, 400, 600};
+    ASSERT_EQ(window_set_size(kFrameUnit, placed), 0);
+    struct Case {
+        int16_t type;
+        SizeRecord want;
+    } cases[] = {
+        {1, {1, 0, 0, 0, 0}},       {2, {2, 0, 0, static_cast<int16_t>(768 - kCaptionH), 1024}},
+        {3, {4, 10, 20, 400, 600}}, {2, {2, 0, 0, static_cast<int16_t>(768 - kCaptionH), 1024}},
+        {1, {1, 0, 0, 0, 0}},       {3, {4, 10, 20, 400, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ASSERT_EQ(window_focus(0), 0);  // the program's bar on the frame
+        settle();
+        SizeRecord r{c.type, 0, 0, 0, 0};
+        ASSERT_EQ(window_set_size(kFrameUnit, r), 0);
+        EXPECT_EQ(rv::graphics_result_value(), 0);
+        settle();
+        SizeRecord got{};
+        ASSERT_EQ(window_get_size(kFrameUnit, 2, got), 0);
+        EXPECT_EQ(got.type, c.want.type);
+        EXPECT_EQ(got.x, c.want.x);
+        EXPECT_EQ(got.y, c.want.y);
+        EXPECT_EQ(got.h, c.want.h);
+        EXPECT_EQ(got.w, c.want.w);
     }
 }
 
@@ -302,10 +369,34 @@ TEST(ChildSize, CellsInAndOut) {
     EXPECT_EQ(got.h, 10);
     EXPECT_EQ(got.x, 1);
     EXPECT_EQ(got.y, 2);
+    // The maximum follows the 700 x 500 client area less a scroll bar, in
+    // cells rounded to the nearest.
     ASSERT_EQ(window_get_size(0, 3, got), 0);
-    rv::plat::Metrics m = screen();
-    EXPECT_EQ(got.w, static_cast<int>(std::lround((700.0 - m.vscroll_w) / 8)));
-    EXPECT_EQ(got.h, static_cast<int>(std::lround((500.0 - m.hscroll_h) / 16)));
+    EXPECT_EQ(got.type, 4);
+    EXPECT_EQ(got.x, 0);
+    EXPECT_EQ(got.y, 0);
+    EXPECT_EQ(got.w, kMaxColumns700);
+    EXPECT_EQ(got.h, kMaxRows500);
+}
+
+// A surface smaller than the client area limits the maximum: 334 / 8 and
+// 236 / 16 rounded to the nearest cell.
+TEST(ChildSize, SmallSurfaceLimitsTheMaximum) {
+    WindowConfig c = all_default();
+    c.surface_width = 334;
+    c.surface_height = 236;
+    if (window_set_config(c) == 0) {
+        ASSERT_EQ(window_set_config(c), 1);
+    }
+    SizeRecord big{4, 10, 10, 500, 700};
+    ASSERT_EQ(window_set_size(kFrameUnit, big), 0);
+    SizeRecord got{};
+    ASSERT_EQ(window_get_size(0, 3, got), 0);
+    EXPECT_EQ(got.type, 4);
+    EXPECT_EQ(got.w, 42);
+    EXPECT_EQ(got.h, 15);
+    c = all_default();
+    ASSERT_EQ(window_set_config(c), 1);
 }
 
 TEST(Handles, FrameAndDefaultWindow) {
