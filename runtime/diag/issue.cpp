@@ -12,6 +12,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "runtime/diag/catalog.h"
 #include "runtime/diag/diag_internal.h"
@@ -39,14 +40,22 @@ bool traceback_code(uint32_t code) {
 
 // Serialises whole reports (mode 2) and deliveries (mode 1). A lock that is
 // not free within a few seconds is passed over: a report from a fault on a
-// thread that died inside another report must still come out.
-std::recursive_timed_mutex g_issue_lock;
-std::recursive_timed_mutex g_display_lock;
+// thread that died inside another report must still come out. The wait polls
+// try_lock, which every checker understands (a timed wait may reach a libc
+// call that the thread checker does not see).
+std::recursive_mutex g_issue_lock;
+std::recursive_mutex g_display_lock;
+
+thread_local bool t_urgent = false;
 
 class ModeLock {
 public:
-    ModeLock(std::recursive_timed_mutex& m, int min_mode) : m_(m) {
-        if (reentrancy_mode() >= min_mode) held_ = m_.try_lock_for(std::chrono::seconds(3));
+    ModeLock(std::recursive_mutex& m, int min_mode) : m_(m) {
+        if (reentrancy_mode() < min_mode) return;
+        const auto limit = t_urgent ? std::chrono::milliseconds(100) : std::chrono::milliseconds(3000);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!(held_ = m_.try_lock()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~ModeLock() {
         if (held_) m_.unlock();
@@ -55,7 +64,7 @@ public:
     ModeLock& operator=(const ModeLock&) = delete;
 
 private:
-    std::recursive_timed_mutex& m_;
+    std::recursive_mutex& m_;
     bool held_ = false;
 };
 
@@ -106,6 +115,9 @@ void append_traceback_to(char* buf, size_t cap, const FaultContext* ctx, const v
 }  // namespace
 
 const DiagHooks& hooks() { return g_hooks; }
+
+UrgentReports::UrgentReports() : previous_(t_urgent) { t_urgent = true; }
+UrgentReports::~UrgentReports() { t_urgent = previous_; }
 
 void* diag_alloc(size_t size) {
     if (g_alloc_skip.load() > 0) {

@@ -125,9 +125,7 @@ private:
     return made ? std::string(made) + "/" : ::testing::TempDir();
 }
 
-[[maybe_unused]] double seconds_since(Clock::time_point t) {
-    return std::chrono::duration<double>(Clock::now() - t).count();
-}
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
 const char kFaultBox[] = "BOX 2010|Quellant run-time error |mvrtl: severe (157): Program Exception - access violation";
 
@@ -142,5 +140,62 @@ TEST(Endings, FaultWhileDrawingShowsItsBoxAndEnds) {
     EXPECT_NE(c.out().find("SHOWN ff0000"), std::string::npos) << c.out();
     EXPECT_EQ(c.out().find("NOT REACHED"), std::string::npos) << c.out();
 }
+
+const std::string kCloseBox = "program aborting due to window-CLOSE event";
+const std::string kControlCBox = "program aborting due to control-C event";
+
+// Termination signals while boxes are up that nobody answers.
+struct Termination {
+    const char* name;
+    const char* scenario;
+    const char* answers;
+    const char* ready;  // sent once this is in the output
+    int first;          // first signal
+    const char* first_box;
+    int second;  // 0: none
+    int status;
+    double min_seconds, max_seconds;  // from the last signal to the end
+};
+
+void PrintTo(const Termination& t, std::ostream* os) { *os << t.name; }
+
+class Terminations : public ::testing::TestWithParam<Termination> {};
+
+TEST_P(Terminations, EndWithoutAPerson) {
+    const Termination& t = GetParam();
+    Child c(t.scenario, {std::string("RV_BOX_ANSWERS=") + t.answers});
+    ASSERT_TRUE(c.wait_for(t.ready)) << c.out();
+    c.signal(t.first);
+    auto sent = Clock::now();
+    ASSERT_TRUE(c.wait_for(t.first_box)) << c.out();
+    if (t.second != 0) {
+        c.signal(t.second);
+        sent = Clock::now();
+    }
+    int status = c.finish(std::chrono::seconds(20));
+    double took = seconds_since(sent);
+    EXPECT_EQ(status, t.status) << c.out();
+    EXPECT_GE(took, t.min_seconds);
+    EXPECT_LE(took, t.max_seconds);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Signals, Terminations,
+    ::testing::Values(
+        // window-CLOSE: its box for at most 5 seconds, then status 2.
+        Termination{"term_box_times_out", "idle", "-1", "READY", SIGTERM, kCloseBox.c_str(), 0, 2, 4.0, 8.0},
+        Termination{"hup_box_times_out", "idle", "-1", "READY", SIGHUP, kCloseBox.c_str(), 0, 2, 4.0, 8.0},
+        // Answered, it ends at once.
+        Termination{"term_box_answered", "idle", "", "READY", SIGTERM, kCloseBox.c_str(), 0, 2, 0.0, 3.0},
+        // A second termination signal ends at once with its own status.
+        Termination{"term_then_int", "idle", "-1", "READY", SIGTERM, kCloseBox.c_str(), SIGINT, 0, 0.0, 3.0},
+        Termination{"hup_then_term", "idle", "-1", "READY", SIGHUP, kCloseBox.c_str(), SIGTERM, 2, 0.0, 3.0},
+        Termination{"int_then_quit", "idle", "-1", "READY", SIGINT, kControlCBox.c_str(), SIGQUIT, 1, 0.0, 3.0},
+        // Console events are served while another report's box is up.
+        Termination{"int_over_error_box", "error_box", "-1,1", "floating invalid", SIGINT, kControlCBox.c_str(), 0, 0,
+                    0.0, 3.0},
+        Termination{"term_over_fault_box", "fault", "-1,-1", "access violation", SIGTERM, kCloseBox.c_str(), 0, 2, 0.0,
+                    8.0}),
+    [](const ::testing::TestParamInfo<Termination>& info) { return std::string(info.param.name); });
 
 }  // namespace

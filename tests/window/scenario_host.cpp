@@ -1,10 +1,12 @@
 // A program on the runtime whose behaviour is picked by its first argument.
 // Boxes are answered from RV_BOX_ANSWERS (comma-separated button ids, used in
-// order; OK or Yes when the list runs out) and logged to standard output as
+// order; OK or Yes when the list runs out; -1 leaves the box
+// up for ever) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/diag/diag.h"
 #include "runtime/platform/platform.h"
 #include "runtime/ravendel.h"
 #include "runtime/window/commands.h"
@@ -56,12 +59,24 @@ int answer_box(const rv::plat::BoxRequest& req) {
     std::snprintf(flags, sizeof flags, "%x", req.flags);
     say("BOX " + std::string(flags) + "|" + req.caption + "|" + escaped(req.text));
     if (g_scenario == "fault_while_drawing" && req.caption.rfind("Quellant", 0) == 0) look_at_window();
-    std::lock_guard<std::mutex> lock(g_answers_lock);
-    if (!g_answers.empty()) {
-        int a = g_answers.front();
-        g_answers.erase(g_answers.begin());
-        return a;
+    int a = 0;
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> lock(g_answers_lock);
+        if (!g_answers.empty()) {
+            a = g_answers.front();
+            g_answers.erase(g_answers.begin());
+            listed = true;
+        }
     }
+    if (a == -1) {
+        // Nobody answers: the box stays up, its modal loop serving events.
+        for (;;) {
+            rv::plat::process_events();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if (listed) return a;
     return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
 }
 
@@ -192,6 +207,14 @@ void main_program() {
         WindowConfig c{};
         window_get_config(c);
         say("READY");
+        for (;;) sleep_ms(100);
+    }
+    if (s == "error_box") {
+        // A run-time error whose box is shown (and, by the test, kept up).
+        WindowConfig c{};
+        window_get_config(c);
+        say("READY");
+        diag_issue(0x80000041u, 0);
         for (;;) sleep_ms(100);
     }
     if (s == "warning_fails") {
