@@ -1,5 +1,6 @@
 // Issuing catalogued diagnostics and delivering finished texts.
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -80,10 +81,33 @@ void write_all(int fd, const char* p, size_t n) {
     }
 }
 
+// Appends the text to the log file without ever waiting: the file may be a
+// pipe that nobody reads (the open would wait for a reader, a write for room)
+// or whose reader has gone. What cannot be appended at once is left out, and
+// the delivery goes on to its next step as for any unusable log file.
 void append_to_log(const char* path, const char* text) {
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;  // no such directory, no permission: the next delivery still happens
-    write_all(fd, text, std::strlen(text));
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return;  // no such directory, no permission, a pipe without reader
+    // A reader that has gone would end the process with the broken-pipe signal.
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    size_t n = std::strlen(text);
+    bool broken = false;
+    while (n > 0) {
+        ssize_t w = ::write(fd, text, n);
+        if (w < 0 && errno == EINTR) continue;
+        broken = w < 0 && errno == EPIPE;
+        if (w <= 0) break;  // full (EAGAIN) or broken: leave the rest out
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+    if (broken) {
+        struct timespec now = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &now);  // the signal that write raised
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(fd);
 }
 

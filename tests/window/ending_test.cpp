@@ -119,7 +119,7 @@ private:
 };
 
 // A fresh directory for one test.
-[[maybe_unused]] std::string own_dir() {
+std::string own_dir() {
     std::string tmpl = ::testing::TempDir() + "rv_endings_XXXXXX";
     char* made = mkdtemp(tmpl.data());
     return made ? std::string(made) + "/" : ::testing::TempDir();
@@ -197,5 +197,30 @@ INSTANTIATE_TEST_SUITE_P(
         Termination{"term_over_fault_box", "fault", "-1,-1", "access violation", SIGTERM, kCloseBox.c_str(), 0, 2, 0.0,
                     8.0}),
     [](const ::testing::TestParamInfo<Termination>& info) { return std::string(info.param.name); });
+
+// A log file that is a pipe: nothing waits for it. Without a reader the
+// report goes on to its box; with a reader that does not read, the pipe
+// takes what fits and the box comes all the same.
+TEST(Endings, LogFileThatIsAPipeNeverBlocks) {
+    for (bool with_reader : {false, true}) {
+        SCOPED_TRACE(with_reader ? "reader that does not read" : "no reader");
+        std::string fifo = own_dir() + "log.fifo";
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        int reader = with_reader ? open(fifo.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+        Child c("fault", {"MVR_DIAGNOSTIC_LOG_FILE=" + fifo});
+        int status = c.finish(std::chrono::seconds(20));
+        EXPECT_EQ(status, 157) << c.out();
+        EXPECT_NE(c.out().find(kFaultBox), std::string::npos) << c.out();
+        if (reader >= 0) {
+            char buf[8192];
+            ssize_t n = read(reader, buf, sizeof buf);
+            std::string logged(buf, n > 0 ? static_cast<size_t>(n) : 0);
+            EXPECT_NE(logged.find("mvrtl: severe (157): Program Exception - access violation"), std::string::npos)
+                << logged;
+            close(reader);
+        }
+        unlink(fifo.c_str());
+    }
+}
 
 }  // namespace
