@@ -118,6 +118,10 @@ void raise_debug_exception() {
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTRAP, &sa, nullptr);
+    sigset_t trap;
+    sigemptyset(&trap);
+    sigaddset(&trap, SIGTRAP);
+    pthread_sigmask(SIG_UNBLOCK, &trap, nullptr);
     std::raise(SIGTRAP);
 }
 
@@ -214,7 +218,10 @@ void issue_v(uint32_t code, const void* origin, int argc, va_list args) {
 
     ExceptionContextRecord* record = exception_record();
     if (severity_class(code) == 3) {
-        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr && !record->debugger_mark) {
+        // The debug exception stands in for the report of an exception only:
+        // a severe error raised outside exception handling keeps its report.
+        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr &&
+            record->context != nullptr && !record->debugger_mark) {
             release();
             raise_debug_exception();
             return;
