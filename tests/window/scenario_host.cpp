@@ -122,8 +122,16 @@ void main_program() {
     const std::string& s = g_scenario;
     if (s == "return" || s == "hook_fails") return;
     if (s == "answer_no") {
-        // The question is answered No; the window stays, then the test leaves.
+        // The question is answered No; the window stays, then the test leaves
+        // (once the answer has been used, however slowly the question came).
         std::thread([] {
+            for (;;) {
+                {
+                    std::lock_guard<std::mutex> lock(g_answers_lock);
+                    if (g_answers.empty()) break;
+                }
+                sleep_ms(20);
+            }
             sleep_ms(300);
             leave_later();
         }).detach();
