@@ -263,7 +263,8 @@ int main(int argc, char** argv) {
         std::string item;
         while (std::getline(ss, item, ',')) g_answers.push_back(std::atoi(item.c_str()));
     }
-    rv::plat::set_box_responder(answer_box);
+    // RV_REAL_BOXES: the toolkit's own boxes, for a person or a driver on a display.
+    if (!std::getenv("RV_REAL_BOXES")) rv::plat::set_box_responder(answer_box);
     ProgramHooks hooks;
     hooks.initial_settings = settings;
     hooks.main_program = main_program;
