@@ -68,6 +68,20 @@ const DiagHooks& hooks();
 // `size` - 1 characters; returns the length of the full text.
 size_t format_report(char* out, size_t size, uint32_t code, int argc, va_list args);
 
+// While one lives on a thread, the reports issued there wait only briefly for
+// reports of other threads: a console event ends the process, and a box that
+// another report keeps up must not hold it back.
+class UrgentReports {
+public:
+    UrgentReports();
+    ~UrgentReports();
+    UrgentReports(const UrgentReports&) = delete;
+    UrgentReports& operator=(const UrgentReports&) = delete;
+
+private:
+    bool previous_;
+};
+
 // diag_issue with an explicit traceback origin (return address of the
 // public caller) used when no fault context is recorded.
 void issue_with_origin(uint32_t code, const void* origin, int argc, ...);

@@ -1,4 +1,5 @@
 // Start-up, the exit handler, stops and the Ending.
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -96,9 +97,16 @@ void end_program(int status) {
         ssize_t ignored = ::write(STDERR_FILENO, kAbnormal, sizeof kAbnormal - 1);
         (void)ignored;
         std::fflush(stdout);
+        // The abort signal ends the process with a core dump where dumps are
+        // enabled. The thread that gets here may block every other signal
+        // (the run-time threads do): let this one through.
         std::signal(SIGABRT, SIG_DFL);
+        sigset_t abort_signal;
+        sigemptyset(&abort_signal);
+        sigaddset(&abort_signal, SIGABRT);
+        pthread_sigmask(SIG_UNBLOCK, &abort_signal, nullptr);
         std::raise(SIGABRT);
-        process_exit(3);
+        process_exit(3);  // not reached
     }
     if (hooks().program_ended != nullptr) hooks().program_ended(status);
     process_exit(status);

@@ -1,5 +1,6 @@
 // Issuing catalogued diagnostics and delivering finished texts.
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 
 #include "runtime/diag/catalog.h"
 #include "runtime/diag/diag_internal.h"
@@ -39,14 +41,22 @@ bool traceback_code(uint32_t code) {
 
 // Serialises whole reports (mode 2) and deliveries (mode 1). A lock that is
 // not free within a few seconds is passed over: a report from a fault on a
-// thread that died inside another report must still come out.
-std::recursive_timed_mutex g_issue_lock;
-std::recursive_timed_mutex g_display_lock;
+// thread that died inside another report must still come out. The wait polls
+// try_lock, which every checker understands (a timed wait may reach a libc
+// call that the thread checker does not see).
+std::recursive_mutex g_issue_lock;
+std::recursive_mutex g_display_lock;
+
+thread_local bool t_urgent = false;
 
 class ModeLock {
 public:
-    ModeLock(std::recursive_timed_mutex& m, int min_mode) : m_(m) {
-        if (reentrancy_mode() >= min_mode) held_ = m_.try_lock_for(std::chrono::seconds(3));
+    ModeLock(std::recursive_mutex& m, int min_mode) : m_(m) {
+        if (reentrancy_mode() < min_mode) return;
+        const auto limit = t_urgent ? std::chrono::milliseconds(100) : std::chrono::milliseconds(3000);
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!(held_ = m_.try_lock()) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~ModeLock() {
         if (held_) m_.unlock();
@@ -55,7 +65,7 @@ public:
     ModeLock& operator=(const ModeLock&) = delete;
 
 private:
-    std::recursive_timed_mutex& m_;
+    std::recursive_mutex& m_;
     bool held_ = false;
 };
 
@@ -71,10 +81,33 @@ void write_all(int fd, const char* p, size_t n) {
     }
 }
 
+// Appends the text to the log file without ever waiting: the file may be a
+// pipe that nobody reads (the open would wait for a reader, a write for room)
+// or whose reader has gone. What cannot be appended at once is left out, and
+// the delivery goes on to its next step as for any unusable log file.
 void append_to_log(const char* path, const char* text) {
-    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return;  // no such directory, no permission: the next delivery still happens
-    write_all(fd, text, std::strlen(text));
+    int fd = ::open(path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    if (fd < 0) return;  // no such directory, no permission, a pipe without reader
+    // A reader that has gone would end the process with the broken-pipe signal.
+    sigset_t pipe_signal, before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    size_t n = std::strlen(text);
+    bool broken = false;
+    while (n > 0) {
+        ssize_t w = ::write(fd, text, n);
+        if (w < 0 && errno == EINTR) continue;
+        broken = w < 0 && errno == EPIPE;
+        if (w <= 0) break;  // full (EAGAIN) or broken: leave the rest out
+        text += w;
+        n -= static_cast<size_t>(w);
+    }
+    if (broken) {
+        struct timespec now = {0, 0};
+        sigtimedwait(&pipe_signal, nullptr, &now);  // the signal that write raised
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     ::close(fd);
 }
 
@@ -85,6 +118,10 @@ void raise_debug_exception() {
     sa.sa_handler = SIG_DFL;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTRAP, &sa, nullptr);
+    sigset_t trap;
+    sigemptyset(&trap);
+    sigaddset(&trap, SIGTRAP);
+    pthread_sigmask(SIG_UNBLOCK, &trap, nullptr);
     std::raise(SIGTRAP);
 }
 
@@ -106,6 +143,9 @@ void append_traceback_to(char* buf, size_t cap, const FaultContext* ctx, const v
 }  // namespace
 
 const DiagHooks& hooks() { return g_hooks; }
+
+UrgentReports::UrgentReports() : previous_(t_urgent) { t_urgent = true; }
+UrgentReports::~UrgentReports() { t_urgent = previous_; }
 
 void* diag_alloc(size_t size) {
     if (g_alloc_skip.load() > 0) {
@@ -178,7 +218,10 @@ void issue_v(uint32_t code, const void* origin, int argc, va_list args) {
 
     ExceptionContextRecord* record = exception_record();
     if (severity_class(code) == 3) {
-        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr && !record->debugger_mark) {
+        // The debug exception stands in for the report of an exception only:
+        // a severe error raised outside exception handling keeps its report.
+        if (switch_on(kGenerateDebugException) && code != 0xC00000A9 && record != nullptr &&
+            record->context != nullptr && !record->debugger_mark) {
             release();
             raise_debug_exception();
             return;

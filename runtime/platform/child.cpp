@@ -9,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleHints>
+#include <QTimer>
 
 #include "runtime/platform/qt_glue.h"
 #include "runtime/platform/windows_qt.h"
@@ -347,6 +348,17 @@ void child_request_repaint(WindowHandle child) {
 
 void child_repaint_now(WindowHandle child) {
     if (sub_of(child)) child->view->viewport()->repaint();
+}
+
+void child_repaint_later(WindowHandle child, int ms) {
+    if (!sub_of(child) || child->view->repaint_later_pending) return;
+    ChildView* view = child->view;
+    view->repaint_later_pending = true;
+    // The timer belongs to the view: it goes with the window.
+    QTimer::singleShot(ms, view, [view] {
+        view->repaint_later_pending = false;
+        view->viewport()->update();
+    });
 }
 
 void* child_native_id(WindowHandle child) { return sub_of(child); }

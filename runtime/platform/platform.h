@@ -252,6 +252,9 @@ void child_scroll_pos(WindowHandle child, int* x, int* y);
 void child_request_repaint(WindowHandle child);
 // Message thread: paint now.
 void child_repaint_now(WindowHandle child);
+// Repaints the child's client area after `ms` milliseconds (message thread).
+// Requests made while one is waiting are folded into it.
+void child_repaint_later(WindowHandle child, int ms);
 void* child_native_id(WindowHandle child);
 
 // What the child window's client area shows now, 0xFFRRGGBB pixels (message thread).

@@ -99,6 +99,7 @@ public:
     ChildView(WindowObject* h);
     WindowObject* handle;
     int content_w = 0, content_h = 0;
+    bool repaint_later_pending = false;  // a delayed repaint waits
     void update_scroll_ranges();
 
 protected:

@@ -3,6 +3,9 @@
 #include "runtime/window/surface_link.h"
 
 #include <array>
+#include <algorithm>
+#include <mutex>
+#include <vector>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/gfx_internal.h"
@@ -13,12 +16,98 @@
 
 namespace rv {
 
+// How the window shows its surface: client size, scroll position and modes.
+struct ViewFields {
+    int client_w = 0, client_h = 0;
+    int scroll_x = 0, scroll_y = 0;
+    bool minimised = false;
+    bool scale_to_fit = false;
+};
+
+// The message thread never waits for a drawing lock that another thread
+// holds: that thread may be stopped in a fault report, which needs the
+// message thread to show its box. So the window keeps what it last showed:
+// painting that finds the surface busy shows that picture and tries again a
+// little later, a view change waits in `pending` for the next paint, and
+// the surface's sizes are answered from the copy made when they were last
+// read.
 struct SurfaceLink {
     WindowState* ws = nullptr;
     DrawState* ds = nullptr;
+
+    std::mutex shown_lock;          // guards the fields below; held for copies only
+    std::vector<uint32_t> picture;  // the surface as last painted complete
+    int picture_w = 0, picture_h = 0;
+    bool picture_full_screen = false;
+    ViewFields view;  // the latest view, applied or pending
+    bool view_pending = false;
+    SurfaceFacts facts;  // as last read under the drawing lock
 };
 
 namespace {
+
+constexpr int kBusyRetryMs = 40;
+
+void apply_view(DrawState& ds, const ViewFields& v) {
+    if (!v.minimised) {
+        ds.display_width = v.client_w;
+        ds.display_height = v.client_h;
+    }
+    ds.scroll_x = v.scroll_x;
+    ds.scroll_y = v.scroll_y;
+    ds.minimised = v.minimised ? 1 : 0;
+    ds.size_to_fit = v.scale_to_fit ? 1 : 0;
+    ds.display_extent_x = ds.display_width;
+    ds.display_extent_y = ds.display_height;
+}
+
+// Facts of the surface; the caller holds the drawing lock.
+SurfaceFacts read_facts(const DrawState& ds) {
+    SurfaceFacts f;
+    f.width = ds.surface_width;
+    f.height = ds.surface_height;
+    f.cell_w = ds.cell_width;
+    f.cell_h = ds.cell_height;
+    f.columns = ds.text_columns;
+    f.rows = ds.text_rows;
+    f.colours = ds.colour_count;
+    f.bits_per_pixel = ds.bits_per_pixel;
+    return f;
+}
+
+// The drawing lock, without waiting on the message thread.
+std::unique_lock<std::recursive_mutex> take_lock(DrawState& ds) {
+    if (plat::on_message_thread()) return std::unique_lock<std::recursive_mutex>(ds.lock, std::try_to_lock);
+    return std::unique_lock<std::recursive_mutex>(ds.lock);
+}
+
+void paint_plan_into(plat::PaintContext& pc, const PaintPlan& plan, const uint32_t* pixels, int width, int height,
+                     int stride, int client_w, int client_h) {
+    // Beyond the surface: the workspace colour.
+    if (plan.dst_x + plan.dst_w < client_w)
+        plat::paint_fill(pc, {plan.dst_x + plan.dst_w, 0, client_w - plan.dst_x - plan.dst_w, client_h}, 0x808080);
+    if (plan.dst_y + plan.dst_h < client_h)
+        plat::paint_fill(pc, {0, plan.dst_y + plan.dst_h, client_w, client_h - plan.dst_y - plan.dst_h}, 0x808080);
+    if (plan.src_w > 0 && plan.src_h > 0)
+        plat::paint_image(pc, pixels, width, height, stride, {plan.src_x, plan.src_y, plan.src_w, plan.src_h},
+                          {plan.dst_x, plan.dst_y, plan.dst_w, plan.dst_h});
+}
+
+// Paints the kept picture while the surface is busy (shown_lock held).
+void paint_kept_picture(SurfaceLink& s, plat::PaintContext& pc, int client_w, int client_h) {
+    if (s.picture.empty()) {
+        plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
+        return;
+    }
+    DrawState shape;  // only the fields the paint mapping reads
+    shape.surface_width = s.picture_w;
+    shape.surface_height = s.picture_h;
+    apply_view(shape, s.view);
+    int full_screen_marker = 0;
+    if (s.picture_full_screen) shape.display_window = &full_screen_marker;
+    PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+    paint_plan_into(pc, plan, s.picture.data(), s.picture_w, s.picture_h, s.picture_w, client_w, client_h);
+}
 
 // Drawing happened: the window shows it at its next paint.
 void on_drawn(void* ctx, int, int, int, int) {
@@ -57,57 +146,64 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
         std::lock_guard<std::recursive_mutex> lock(s->ds->lock);
         s->ds->window = s->ws->handle.load();
     }
-    return surface_init(*s->ds, width, height, colour_count, cell_w, cell_h, bits_per_pixel);
+    int rows = surface_init(*s->ds, width, height, colour_count, cell_w, cell_h, bits_per_pixel);
+    surface_facts(s);  // refreshes the kept copy
+    return rows;
 }
 
 SurfaceFacts surface_facts(SurfaceLink* s) {
     DrawState& ds = *s->ds;
-    std::lock_guard<std::recursive_mutex> lock(ds.lock);
-    SurfaceFacts f;
-    f.width = ds.surface_width;
-    f.height = ds.surface_height;
-    f.cell_w = ds.cell_width;
-    f.cell_h = ds.cell_height;
-    f.columns = ds.text_columns;
-    f.rows = ds.text_rows;
-    f.colours = ds.colour_count;
-    f.bits_per_pixel = ds.bits_per_pixel;
-    return f;
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    std::lock_guard<std::mutex> shown(s->shown_lock);
+    if (lock.owns_lock()) s->facts = read_facts(ds);
+    return s->facts;
 }
 
 void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h) {
     DrawState& ds = *s->ds;
-    std::lock_guard<std::recursive_mutex> lock(ds.lock);
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    std::lock_guard<std::mutex> shown(s->shown_lock);
+    if (!lock.owns_lock()) {
+        paint_kept_picture(*s, pc, client_w, client_h);
+        if (plat::WindowHandle h = s->ws->handle) plat::child_repaint_later(h, kBusyRetryMs);
+        return;
+    }
+    if (s->view_pending) {
+        apply_view(ds, s->view);
+        s->view_pending = false;
+    }
+    s->facts = read_facts(ds);
     if (!ds.pixels) {
+        s->picture.clear();
         plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
         return;
     }
     PaintPlan plan = surface_paint_plan(ds, client_w, client_h);
-    // Beyond the surface: the workspace colour.
-    if (plan.dst_x + plan.dst_w < client_w)
-        plat::paint_fill(pc, {plan.dst_x + plan.dst_w, 0, client_w - plan.dst_x - plan.dst_w, client_h}, 0x808080);
-    if (plan.dst_y + plan.dst_h < client_h)
-        plat::paint_fill(pc, {0, plan.dst_y + plan.dst_h, client_w, client_h - plan.dst_y - plan.dst_h}, 0x808080);
-    if (plan.src_w > 0 && plan.src_h > 0)
-        plat::paint_image(pc, ds.pixels, ds.surface_width, ds.surface_height, ds.stride,
-                          {plan.src_x, plan.src_y, plan.src_w, plan.src_h},
-                          {plan.dst_x, plan.dst_y, plan.dst_w, plan.dst_h});
+    paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
+    // Keep the picture just shown for painting while the surface is busy.
+    const size_t w = static_cast<size_t>(ds.surface_width), h = static_cast<size_t>(ds.surface_height);
+    s->picture.resize(w * h);
+    for (size_t y = 0; y < h; ++y)
+        std::copy_n(ds.pixels + y * static_cast<size_t>(ds.stride), w, s->picture.data() + y * w);
+    s->picture_w = ds.surface_width;
+    s->picture_h = ds.surface_height;
+    s->picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
 }
 
 void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,
                       bool scale_to_fit) {
     DrawState& ds = *s->ds;
-    std::lock_guard<std::recursive_mutex> lock(ds.lock);
-    if (!minimised) {
-        ds.display_width = client_w;
-        ds.display_height = client_h;
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    std::lock_guard<std::mutex> shown(s->shown_lock);
+    s->view = ViewFields{client_w, client_h, scroll_x, scroll_y, minimised, scale_to_fit};
+    if (lock.owns_lock()) {
+        apply_view(ds, s->view);
+        s->view_pending = false;
+        return;
     }
-    ds.scroll_x = scroll_x;
-    ds.scroll_y = scroll_y;
-    ds.minimised = minimised ? 1 : 0;
-    ds.size_to_fit = scale_to_fit ? 1 : 0;
-    ds.display_extent_x = ds.display_width;
-    ds.display_extent_y = ds.display_height;
+    // Busy: the next paint that gets the lock applies it.
+    s->view_pending = true;
+    if (plat::WindowHandle h = s->ws->handle) plat::child_repaint_later(h, kBusyRetryMs);
 }
 
 void set_graphics_result(int code) { gfx::set_result(static_cast<int16_t>(code)); }

@@ -335,16 +335,28 @@ TEST(DiagEndings, SevereSwitches) {
     // Without an exception there is no mark: the severe diagnostic ends the program.
     Outcome unmarked = run_probe({"severe"}, {{"MVR__IS_DEBUGGER_PRESENT", "y"}});
     EXPECT_EQ(unmarked.exit_status, 0x29);
-    // Debug exception instead of the ending.
-    Outcome debug = run_probe({"severe"}, {{"MVR_GENERATE_DEBUG_EXCEPTION", "1"}});
+    // A debug exception stands in for the report of an exception being
+    // handled: no report, no ending, the trap.
+    Outcome debug = run_probe({"segv"}, {{"MVR_GENERATE_DEBUG_EXCEPTION", "1"}});
     EXPECT_EQ(debug.signal, SIGTRAP);
     EXPECT_EQ(debug.out, "");
-    // Dump flags take the abort path.
+    EXPECT_EQ(debug.err, "");
+    // A severe error raised outside exception handling keeps its report and
+    // its ending.
+    Outcome plain = run_probe({"severe"}, {{"MVR_GENERATE_DEBUG_EXCEPTION", "1"}});
+    EXPECT_EQ(plain.signal, 0);
+    EXPECT_EQ(plain.exit_status, 0x29);
+    EXPECT_EQ(plain.err.rfind("mvrtl: severe (41): insufficient virtual memory\r\n", 0), 0u) << plain.err;
+    // Dump flags end by the abort signal (a core dump where enabled), both
+    // on the thread that raised the error and on the one that reports faults.
     for (const char* flag : {"q88_dump_flag", "tolvane_dump_flag"}) {
         Outcome dumped = run_probe({"severe"}, {{flag, "1"}});
         EXPECT_EQ(dumped.signal, SIGABRT) << flag;
         EXPECT_TRUE(has(dumped.err, "abnormal program termination")) << flag;
         EXPECT_EQ(dumped.out, "units closed\n") << flag;
+        Outcome fault = run_probe({"segv"}, {{flag, "1"}});
+        EXPECT_EQ(fault.signal, SIGABRT) << flag << " status " << fault.exit_status;
+        EXPECT_TRUE(has(fault.err, "abnormal program termination")) << flag;
     }
 }
 

@@ -1,8 +1,13 @@
 // A program on the runtime whose behaviour is picked by its first argument.
 // Boxes are answered from RV_BOX_ANSWERS (comma-separated button ids, used in
-// order; OK or Yes when the list runs out) and logged to standard output as
+// order; OK or Yes when the list runs out; -1 leaves the box
+// up for ever) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
 #include <atomic>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,10 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include "runtime/diag/diag.h"
 #include "runtime/platform/platform.h"
 #include "runtime/ravendel.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/window_state.h"
 
 namespace {
 
@@ -35,17 +42,44 @@ std::string escaped(const std::string& s) {
     return out;
 }
 
+// Message thread: repaints and resizes window 1024 and reports the colour it
+// shows inside the rectangle that fault_while_drawing drew.
+void look_at_window() {
+    rv::WindowState* ws = rv::window_by_number(1024);
+    if (!ws || !ws->handle) return;
+    rv::plat::child_repaint_now(ws->handle);
+    rv::plat::Rect r = rv::plat::child_outer_rect(ws->handle);
+    rv::plat::child_move_resize_outer(ws->handle, {r.x, r.y, r.w - 30, r.h - 20});
+    rv::plat::Snapshot shot = rv::plat::child_snapshot(ws->handle);
+    char colour[16] = "none";
+    if (shot.width > 20 && shot.height > 20) std::snprintf(colour, sizeof colour, "%06x", shot.at(20, 20));
+    say(std::string("SHOWN ") + colour);
+}
+
 int answer_box(const rv::plat::BoxRequest& req) {
     char flags[16];
     std::snprintf(flags, sizeof flags, "%x", req.flags);
     say("BOX " + std::string(flags) + "|" + req.caption + "|" + escaped(req.text));
-    std::lock_guard<std::mutex> lock(g_answers_lock);
-    ++g_boxes_answered;
-    if (!g_answers.empty()) {
-        int a = g_answers.front();
-        g_answers.erase(g_answers.begin());
-        return a;
+    if (g_scenario == "fault_while_drawing" && req.caption.rfind("Quellant", 0) == 0) look_at_window();
+    int a = 0;
+    bool listed = false;
+    {
+        std::lock_guard<std::mutex> lock(g_answers_lock);
+        ++g_boxes_answered;
+        if (!g_answers.empty()) {
+            a = g_answers.front();
+            g_answers.erase(g_answers.begin());
+            listed = true;
+        }
     }
+    if (a == -1) {
+        // Nobody answers: the box stays up, its modal loop serving events.
+        for (;;) {
+            rv::plat::process_events();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    if (listed) return a;
     return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
 }
 
@@ -141,7 +175,8 @@ void main_program() {
     }
     if (s == "return" || s == "hook_fails") return;
     if (s == "answer_no") {
-        // The question is answered No; the window stays, then the test leaves.
+        // The question is answered No; the window stays, then the test leaves
+        // (once the answer has been used, however slowly the question came).
         std::thread([] {
             wait_for_finished(1);
             leave_later();
@@ -198,6 +233,28 @@ void main_program() {
         });
         for (;;) sleep_ms(100);
     }
+    if (s == "fault_while_drawing") {
+        // A red rectangle, shown; then a pixel list longer than its arrays:
+        // the read past them faults while the drawing lock is held.
+        gfx_set_color_rgb(0x0000FF);
+        gfx_rectangle(3, 10, 10, 59, 59);
+        rv::plat::call_on_message_thread([] { rv::plat::child_repaint_now(rv::window_by_number(1024)->handle); });
+        const size_t page = static_cast<size_t>(::sysconf(_SC_PAGESIZE));
+        auto* mem =
+            static_cast<char*>(mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(mem + page, page, PROT_NONE);
+        auto* xs = reinterpret_cast<int16_t*>(mem);
+        auto* ys = xs + 1000;
+        auto* rgb = reinterpret_cast<int32_t*>(mem + page) - 4;  // four colours, then the guard page
+        for (int i = 0; i < 1000; ++i) {
+            xs[i] = static_cast<int16_t>(10 + i % 50);
+            ys[i] = static_cast<int16_t>(10 + i / 50);
+        }
+        for (int i = 0; i < 4; ++i) rgb[i] = 0x00FF00;
+        say("DRAWING");
+        gfx_set_pixels_rgb(1000, xs, ys, rgb);
+        say("NOT REACHED");
+    }
     if (s == "hook_placement") {
         rv::plat::call_on_message_thread([] {
             rv::plat::Rect r = rv::plat::frame_outer_rect(rv::G().frame);
@@ -226,6 +283,14 @@ void main_program() {
         WindowConfig c{};
         window_get_config(c);
         say("READY");
+        for (;;) sleep_ms(100);
+    }
+    if (s == "error_box") {
+        // A run-time error whose box is shown (and, by the test, kept up).
+        WindowConfig c{};
+        window_get_config(c);
+        say("READY");
+        diag_issue(0x80000041u, 0);
         for (;;) sleep_ms(100);
     }
     if (s == "warning_fails") {
@@ -276,7 +341,8 @@ int main(int argc, char** argv) {
         std::string item;
         while (std::getline(ss, item, ',')) g_answers.push_back(std::atoi(item.c_str()));
     }
-    rv::plat::set_box_responder(answer_box);
+    // RV_REAL_BOXES: the toolkit's own boxes, for a person or a driver on a display.
+    if (!std::getenv("RV_REAL_BOXES")) rv::plat::set_box_responder(answer_box);
     ProgramHooks hooks;
     hooks.initial_settings = settings;
     hooks.main_program = main_program;

@@ -1,0 +1,99 @@
+// The message thread never waits for a drawing lock held by another thread:
+// painting and sizing a window whose surface is busy go on with the picture
+// shown last, and the window catches up once the surface is free.
+#include <chrono>
+#include <cstring>
+#include <future>
+#include <mutex>
+
+#include "runtime/graphics/draw_state.h"
+#include "runtime/graphics/graphics.h"
+#include "runtime/window/window_state.h"
+#include "tests/window/runtime_fixture.h"
+
+using namespace rvtest;
+
+namespace {
+
+class BusySurface : public ::testing::Test {
+protected:
+    static constexpr int32_t kUnit = 41;
+
+    void SetUp() override {
+        number = unit_open_window(kUnit, "Busy");
+        ASSERT_GE(number, 0);
+        WindowConfig c;
+        std::memset(&c, 0, sizeof c);
+        c.surface_width = 200;
+        c.surface_height = 150;
+        c.text_columns = c.text_rows = c.colour_count = -1;
+        c.font_cell = -1;
+        ASSERT_EQ(window_set_config(c), 1);
+        ws = rv::window_by_number(number);
+        ASSERT_NE(ws, nullptr);
+    }
+    void TearDown() override {
+        unit_close(kUnit, 0);
+        rv::choose_window(1024);
+    }
+
+    // Starts `fn` on the message thread from a helper thread.
+    static std::future<void> on_ui_async(std::function<void()> fn) {
+        return std::async(std::launch::async, [fn = std::move(fn)] { on_ui(fn); });
+    }
+
+    rv::plat::Snapshot snapshot() {
+        rv::plat::Snapshot shot;
+        on_ui([&] { shot = rv::plat::child_snapshot(ws->handle); });
+        return shot;
+    }
+
+    int number = -1;
+    rv::WindowState* ws = nullptr;
+};
+
+TEST_F(BusySurface, PaintAndResizeShowTheLastPictureWhileTheLockIsHeld) {
+    gfx_set_color_rgb(0x0000FF);  // red
+    ASSERT_NE(gfx_rectangle(3, 10, 10, 59, 59), 0);
+    settle();
+    rv::plat::Snapshot before = snapshot();
+    ASSERT_GT(before.width, 60);
+    ASSERT_EQ(before.at(20, 20), 0xFF0000u);
+
+    DrawState* ds = rv::surface_state(ws->surface);
+    std::unique_lock<std::recursive_mutex> held(ds->lock);
+    // Half-way through a drawing: the surface changes under the lock.
+    gfx_set_color_rgb(0xFF0000);  // blue
+    gfx_rectangle(3, 10, 10, 59, 59);
+
+    rv::plat::Snapshot during;
+    auto paint = on_ui_async([&] { during = rv::plat::child_snapshot(ws->handle); });
+    bool painted = paint.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    bool resized = false;
+    if (painted) {
+        auto resize = on_ui_async([&] {
+            rv::plat::Rect r = rv::plat::child_outer_rect(ws->handle);
+            rv::plat::child_move_resize_outer(ws->handle, {r.x, r.y, r.w - 20, r.h - 10});
+            during = rv::plat::child_snapshot(ws->handle);
+        });
+        resized = resize.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+        held.unlock();  // a waiting message thread goes on now
+        resize.wait();
+    } else {
+        held.unlock();
+        paint.wait();
+    }
+    ASSERT_TRUE(painted) << "painting waited for the drawing lock";
+    ASSERT_TRUE(resized) << "resizing waited for the drawing lock";
+    ASSERT_GT(during.width, 60);
+    EXPECT_EQ(during.at(20, 20), 0xFF0000u) << "the last complete picture is shown";
+
+    // Free again: the window shows the surface as it is now.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    settle();
+    rv::plat::Snapshot after = snapshot();
+    ASSERT_GT(after.width, 60);
+    EXPECT_EQ(after.at(20, 20), 0x0000FFu);
+}
+
+}  // namespace
