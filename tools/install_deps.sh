@@ -12,6 +12,7 @@ packages=(
   fontconfig fonts-wine fonts-dejavu-core
   shared-mime-info xdg-utils
   clang libclang-rt-14-dev
+  dpkg-dev desktop-file-utils
 )
 
 missing=()

@@ -153,7 +153,12 @@ void fill_window_list(void* popup_ptr) {
             plat::menu_insert(popup, -1, sep);
         }
         plat::MenuItem item;
-        item.text = "&" + std::to_string(listed + 1) + " " + plat::child_caption(ws->handle);
+        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
+        // about the inlined copy of `"&" + std::string&&`.
+        item.text = "&";
+        item.text += std::to_string(listed + 1);
+        item.text += ' ';
+        item.text += plat::child_caption(ws->handle);
         item.id = 100 + (n - kFirstWindow);
         item.checked = ws->handle == active;
         plat::menu_insert(popup, -1, item);

@@ -1,0 +1,47 @@
+# `cmake --install`: the runtime's static libraries, its public headers under
+# include/ravendel/ (a program includes "runtime/ravendel.h" there as here),
+# the trace-table generator with its CMake function, and the CMake package:
+#
+#   find_package(Ravendel REQUIRED)
+#   target_link_libraries(my_program PRIVATE Ravendel::ravendel)
+#
+# All of it is the install component "ravendel_dev".
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set(RV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Ravendel)
+
+# The headers ravendel.h reaches; a header added to it belongs here too (the
+# install test builds a program against the installed copy).
+set(RV_PUBLIC_HEADERS
+  runtime/ravendel.h
+  runtime/graphics/graphics.h
+  runtime/graphics/draw_state.h
+  runtime/window/boxes.h
+  runtime/window/desktop.h
+  runtime/window/menus.h
+  runtime/window/records.h
+  runtime/window/runtime.h
+  runtime/window/windows.h
+)
+foreach(header IN LISTS RV_PUBLIC_HEADERS)
+  get_filename_component(dir ${header} DIRECTORY)
+  install(FILES ${CMAKE_SOURCE_DIR}/${header}
+          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ravendel/${dir} COMPONENT ravendel_dev)
+endforeach()
+
+install(TARGETS ravendel rv_window rv_graphics rv_diag rv_platform EXPORT RavendelTargets
+        ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ravendel_dev)
+install(TARGETS rv_trace_gen EXPORT RavendelTargets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ravendel_dev)
+install(EXPORT RavendelTargets NAMESPACE Ravendel:: DESTINATION ${RV_INSTALL_CMAKEDIR}
+        COMPONENT ravendel_dev)
+
+configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/RavendelConfig.cmake.in
+  ${CMAKE_BINARY_DIR}/cmake/RavendelConfig.cmake INSTALL_DESTINATION ${RV_INSTALL_CMAKEDIR})
+write_basic_package_version_file(${CMAKE_BINARY_DIR}/cmake/RavendelConfigVersion.cmake
+  COMPATIBILITY SameMinorVersion)
+install(FILES ${CMAKE_BINARY_DIR}/cmake/RavendelConfig.cmake
+              ${CMAKE_BINARY_DIR}/cmake/RavendelConfigVersion.cmake
+              ${CMAKE_SOURCE_DIR}/cmake/RavendelTraceTable.cmake
+        DESTINATION ${RV_INSTALL_CMAKEDIR} COMPONENT ravendel_dev)

@@ -1,0 +1,51 @@
+# cmake -P script: install the runtime's development files into
+# WORK_DIR/prefix, then configure and build the program in CONSUMER_DIR
+# against that prefix alone, and check that the program carries its trace
+# table.
+function(run what)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${what} failed (${rc}):\n${out}")
+  endif()
+  message(STATUS "${what}: ok")
+endfunction()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ravendel_dev)
+
+foreach(f include/ravendel/runtime/ravendel.h lib/cmake/Ravendel/RavendelConfig.cmake bin/rv_trace_gen)
+  if(NOT EXISTS ${prefix}/${f})
+    message(FATAL_ERROR "not installed: ${f}")
+  endif()
+endforeach()
+file(GLOB libs ${prefix}/lib/librv_*.a)
+list(LENGTH libs nlibs)
+if(NOT nlibs EQUAL 4)
+  message(FATAL_ERROR "expected the four runtime libraries, found: ${libs}")
+endif()
+# Nothing of the source tree may leak into the installed package.
+get_filename_component(src_root ${CONSUMER_DIR}/../../.. ABSOLUTE)
+file(GLOB cmake_files ${prefix}/lib/cmake/Ravendel/*.cmake)
+foreach(f IN LISTS cmake_files)
+  file(READ ${f} text)
+  string(FIND "${text}" "${src_root}/" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "${f} names the source tree ${src_root}")
+  endif()
+endforeach()
+
+# The prefix is the only place the program may find the runtime in.
+run("configure" ${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build
+    -DCMAKE_CXX_COMPILER=${CXX} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release)
+run("build" ${CMAKE_COMMAND} --build ${WORK_DIR}/build -j2)
+
+set(program ${WORK_DIR}/build/consumer)
+if(NOT EXISTS ${program})
+  message(FATAL_ERROR "the program was not built")
+endif()
+execute_process(COMMAND ${OBJDUMP} -h ${program} OUTPUT_VARIABLE sections)
+if(NOT sections MATCHES "\\.trace")
+  message(FATAL_ERROR "the program has no .trace section:\n${sections}")
+endif()
+message(STATUS "built ${program} with its trace table")
