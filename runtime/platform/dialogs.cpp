@@ -199,6 +199,16 @@ protected:
     }
 };
 
+// Arrow keys on a button move to the previous or next control of its group
+// (controls from one with the group style up to the next such one), as
+// desktop dialogs do; an automatic radio button reached this way is checked.
+class GroupKeys : public QObject {
+public:
+    GroupKeys(DialogObject* o, QObject* parent) : QObject(parent), obj(o) {}
+    bool eventFilter(QObject* w, QEvent* e) override;
+    DialogObject* obj;
+};
+
 // Sends focus changes of edit and combo controls as their notifications.
 class FocusWatch : public QObject {
 public:
@@ -215,6 +225,33 @@ public:
 private:
     int id_, got_, lost_;
 };
+
+bool GroupKeys::eventFilter(QObject* w, QEvent* e) {
+    if (e->type() != QEvent::KeyPress || !obj || obj->destroyed) return QObject::eventFilter(w, e);
+    int key = static_cast<QKeyEvent*>(e)->key();
+    bool forward = key == Qt::Key_Down || key == Qt::Key_Right;
+    bool back = key == Qt::Key_Up || key == Qt::Key_Left;
+    if (!forward && !back) return QObject::eventFilter(w, e);
+    auto& cs = obj->controls;
+    int n = static_cast<int>(cs.size()), at = -1;
+    for (int i = 0; i < n; ++i)
+        if (cs[static_cast<size_t>(i)].w == w) at = i;
+    if (at < 0) return false;
+    int first = at, last = at;
+    while (first > 0 && !(cs[static_cast<size_t>(first)].style & kWsGroup)) --first;
+    while (last + 1 < n && !(cs[static_cast<size_t>(last + 1)].style & kWsGroup)) ++last;
+    int span = last - first + 1;
+    for (int step = 1; step < span; ++step) {
+        int i = first + ((at - first + (forward ? step : span - step)) % span);
+        Control& c = cs[static_cast<size_t>(i)];
+        if (!c.w || !c.w->isEnabled() || c.w->isHidden() || c.w->focusPolicy() == Qt::NoFocus) continue;
+        c.w->setFocus(Qt::OtherFocusReason);
+        auto* rb = qobject_cast<QRadioButton*>(c.w.data());
+        if (rb && rb->group() && !rb->isChecked()) rb->click();
+        return true;
+    }
+    return true;
+}
 
 int scroll_code(int action) {
     switch (action) {
@@ -281,6 +318,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 if (type == 1) pb->setDefault(true);
                 w = pb;
             }
+            if (qobject_cast<QAbstractButton*>(w)) w->installEventFilter(new GroupKeys(o, w));
             if (auto* b = qobject_cast<QAbstractButton*>(w))
                 QObject::connect(b, &QAbstractButton::clicked, b, [o, ev, id] {
                     if (!o->destroyed) ev->command(o, id, kBnClicked);
@@ -460,12 +498,16 @@ void destroy_now(DialogObject* o) {
         v.erase(std::remove(v.begin(), v.end(), o), v.end());
     }
     registry().erase(o);
+    // Controls may still signal while they are taken down; the object,
+    // marked destroyed, lives until the window is gone.
     if (o->win) {
         o->win->obj = nullptr;
         o->win->hide();
+        QObject::connect(o->win.data(), &QObject::destroyed, [o] { delete o; });
         o->win->deleteLater();
+    } else {
+        delete o;
     }
-    delete o;
 }
 
 }  // namespace
@@ -1039,6 +1081,8 @@ void dlg_test_key(DialogHandle d, DlgKey key) {
 void dlg_test_click(DialogHandle d, int id) {
     Control* c = ctl(d, id);
     if (!c) return;
+    // A mouse click moves the focus to a control that takes it.
+    if (c->w->focusPolicy() & Qt::ClickFocus) c->w->setFocus(Qt::MouseFocusReason);
     if (auto* b = qobject_cast<QAbstractButton*>(c->w.data())) b->click();
 }
 
