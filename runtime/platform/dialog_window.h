@@ -202,7 +202,9 @@ void dlg_test_close(DialogHandle d);                // the close box
 void dlg_test_type(DialogHandle d, int id, const std::string& text);  // user typing into an edit
 void dlg_test_choose(DialogHandle d, int id, int index);  // user picks an item / tab (0-based)
 void dlg_test_scroll(DialogHandle d, int id, int code);   // user action on a ranged control
-int dlg_test_focus_id(DialogHandle d);  // id of the control with focus, 0 when none
+int dlg_test_focus_id(DialogHandle d);
+// The text a control shows (labels without their '&' marks).
+std::string dlg_test_shown_text(DialogHandle d, int id);  // id of the control with focus, 0 when none
 // Pixel geometry of a control relative to the dialog's client area.
 Rect dlg_test_geometry(DialogHandle d, int id);
 Rect dialog_client_size(DialogHandle d);

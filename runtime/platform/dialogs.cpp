@@ -467,7 +467,10 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
         case Cls::Other: w = new QWidget(parent); break;
     }
     w->setFont(parent->font());
-    w->setGeometry(it.x * bx / 4, it.y * by / 8, it.w * bx / 4, it.h * by / 8);
+    int height = it.h * by / 8;
+    // A drop-down combo box's height in the template includes its list.
+    if (c.cls == Cls::Combo && (it.style & 3) != 1) height = std::min(height, w->sizeHint().height());
+    w->setGeometry(it.x * bx / 4, it.y * by / 8, it.w * bx / 4, height);
     w->setEnabled(!(it.style & kWsDisabled));
     bool focusable = c.cls != Cls::Static && c.cls != Cls::Progress && c.cls != Cls::Other &&
                      !(c.cls == Cls::Button && (it.style & 0xF) == 7);
@@ -532,7 +535,9 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     bool child = tab_parent || (spec.style & kWsChild);
     Qt::WindowFlags flags = child ? Qt::Widget : Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (!child && (spec.style & kWsSysMenu)) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    auto* win = new DialogWindow(o, child ? parent : parent, flags);
+    auto* win = new DialogWindow(o, parent, flags);
+    // A dialog widget is a window of its own unless told otherwise.
+    if (child) win->setWindowFlags(Qt::Widget);
     o->win = win;
     win->setObjectName(QStringLiteral("rvDialog"));
     win->setWindowTitle(qs(spec.title));
@@ -682,7 +687,7 @@ void ctl_set_text(DialogHandle d, int id, const std::string& text) {
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(t);
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
-        if (l->frameStyle() == QFrame::NoFrame) l->setText(c->style & 0x80 ? t : without_marks(t));
+        if (l->frameShape() == QFrame::NoFrame) l->setText(c->style & 0x80 ? t : without_marks(t));
     }
 }
 
@@ -1150,6 +1155,15 @@ int dlg_test_focus_id(DialogHandle d) {
         for (auto& c : o->controls)
             if (c.w == f) return c.id;
     return 0;
+}
+
+std::string dlg_test_shown_text(DialogHandle d, int id) {
+    Control* c = ctl(d, id);
+    if (!c) return {};
+    if (auto* l = qobject_cast<QLabel*>(c->w.data())) return ls(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(c->w.data())) return ls(b->text());
+    if (auto* g = qobject_cast<QGroupBox*>(c->w.data())) return ls(g->title());
+    return ctl_text(d, id);
 }
 
 Rect dlg_test_geometry(DialogHandle d, int id) {

@@ -304,7 +304,7 @@ TEST_F(Running, EveryKindIsWrittenAndReadBack) {
     int32_t add = INDEX_ADD_ITEM, state = INDEX_STATE, max = INDEX_RANGE_MAX, one = 1, three = 3;
     int32_t check = 504, r2 = 506, multi = 516, drop = 511, spin = 512, slider = 513,
             progress = 514, label = 501;
-    dlg_set_text(g.d, label, "New label", 9);
+    dlg_set_text(g.d, label, "New &label", 10);
     dlg_set_logical(g.d, check, 0);
     dlg_set_logical(g.d, r2, -1);
     for (const char* t : {"red", "green", "blue"}) {
@@ -320,7 +320,9 @@ TEST_F(Running, EveryKindIsWrittenAndReadBack) {
     dlg_set_int(g.d, progress, 60);
     dlg_set_int(g.d, progress, 200, &max);
     then(g, [&](plat::DialogHandle h) {
-        EXPECT_EQ(plat::ctl_text(h, 501), "New label");
+        EXPECT_EQ(plat::ctl_text(h, 501), "New &label");
+        EXPECT_EQ(plat::dlg_test_shown_text(h, 501), "New label");
+        EXPECT_EQ(plat::dlg_test_shown_text(h, 503), "&Push");
         EXPECT_EQ(plat::ctl_check(h, 504), 0);
         EXPECT_EQ(plat::ctl_check(h, 505), 0);
         EXPECT_EQ(plat::ctl_check(h, 506), 1);
