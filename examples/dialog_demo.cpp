@@ -145,6 +145,8 @@ void show_modal(int32_t&) {
     int32_t result = DLGMODAL(g_form);
     std::string text = "DLGMODAL returned " + std::to_string(result) + "\n\n" + summary();
     release_form();
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
     message_box(text.c_str(), "Dialog demo", 0x40);
 }
 
