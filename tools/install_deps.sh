@@ -11,6 +11,7 @@ packages=(
   xvfb xauth openbox xdotool x11-utils imagemagick
   fontconfig fonts-wine fonts-dejavu-core
   shared-mime-info xdg-utils
+  clang libclang-rt-dev
 )
 
 missing=()
