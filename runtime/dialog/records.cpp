@@ -392,6 +392,11 @@ int32_t dlg_init_with_module(const int32_t& id, const intptr_t& module, DialogRe
 }
 
 int32_t dlg_uninit(DialogRecord& dlg) {
+    // A dialog still on the screen would go on using the table: it is closed
+    // first.
+    on_dialog_thread(dlg, [&] {
+        if (dlg.window) DLGEXIT(dlg);
+    });
     release_table(dlg);
     return 0;
 }

@@ -17,10 +17,11 @@ ControlEntry* find_row(DialogRecord& d, int32_t id) {
     return nullptr;
 }
 
-void on_dialog_thread(DialogRecord& d, const std::function<void()>& fn) {
-    if (d.window && plat::app_exists() && !plat::on_message_thread()) {
-        if (plat::call_on_message_thread(fn)) return;
-    }
+void on_dialog_thread(DialogRecord&, const std::function<void()>& fn) {
+    // The record is shared with the dialog window, whose procedure runs on
+    // the message thread: every access from another thread goes there, so
+    // that the record is only ever touched by one thread at a time.
+    if (plat::app_exists() && !plat::on_message_thread() && plat::call_on_message_thread(fn)) return;
     fn();
 }
 

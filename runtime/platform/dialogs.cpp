@@ -174,6 +174,15 @@ public:
     DialogWindow(DialogObject* o, QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f), obj(o) {}
     DialogObject* obj;
 
+    // Enter outside a control that takes it: the default push button.
+    void press_default() {
+        for (QPushButton* b : findChildren<QPushButton*>())
+            if (b->isDefault() && b->isEnabled() && b->isVisible() && b->window() == this) {
+                b->click();
+                return;
+            }
+    }
+
     void reject() override {
         if (obj && obj->events && !obj->destroyed) obj->events->command(obj, 2, 0);
     }
@@ -252,6 +261,21 @@ bool GroupKeys::eventFilter(QObject* w, QEvent* e) {
     }
     return true;
 }
+
+// Hands Enter from a multi-line edit to its dialog's default button.
+class ReturnToDialog : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* w, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress) return QObject::eventFilter(w, e);
+        int key = static_cast<QKeyEvent*>(e)->key();
+        if ((key != Qt::Key_Return && key != Qt::Key_Enter) ||
+            (static_cast<QKeyEvent*>(e)->modifiers() & Qt::ControlModifier))
+            return false;
+        if (auto* dw = dynamic_cast<DialogWindow*>(static_cast<QWidget*>(w)->window())) dw->press_default();
+        return true;
+    }
+};
 
 int scroll_code(int action) {
     switch (action) {
@@ -336,6 +360,8 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 e->setVerticalScrollBarPolicy((it.style & kWsVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 e->setHorizontalScrollBarPolicy((it.style & kWsHScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
                 e->setTabChangesFocus(true);
+                // Without the want-return style, Enter belongs to the dialog.
+                if (!(it.style & 0x1000)) e->installEventFilter(new ReturnToDialog(e));
                 QObject::connect(e, &QPlainTextEdit::textChanged, e, [o, ev, id] {
                     if (o->destroyed) return;
                     ev->command(o, id, kEnUpdate);

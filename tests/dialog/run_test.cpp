@@ -497,3 +497,30 @@ int main(int argc, char** argv) {
     if (!plat::app_create(argc, argv)) return 1;
     return RUN_ALL_TESTS();
 }
+
+TEST_F(Running, EnterInAMultiLineEditBelongsToTheDialogUnlessItWantsIt) {
+    Dlg g(315);
+    then(g, [](plat::DialogHandle h) {
+        plat::dlg_test_type(h, 802, "a");
+        plat::dlg_test_key(h, plat::DlgKey::Enter);  // a new line in 802
+        plat::dlg_test_type(h, 802, "b");
+        plat::dlg_test_type(h, 801, "x");
+        plat::dlg_test_key(h, plat::DlgKey::Enter);  // OK
+    });
+    EXPECT_EQ(DLGMODAL(g.d), 1);
+    EXPECT_EQ(text_of(g.d, 802), "a\r\nb");
+    EXPECT_EQ(int_of(g.d, 802), 4);  // line breaks count two characters
+    EXPECT_EQ(int_of(g.d, 802, INDEX_POSITION), 4);
+    EXPECT_EQ(text_of(g.d, 801), "x");
+}
+
+TEST_F(Running, UninitialisingADisplayedDialogClosesItFirst) {
+    DialogRecord d{};
+    ASSERT_TRUE(dlg_init(313, d));
+    ASSERT_TRUE(DLGMODELESS(d));
+    plat::DialogHandle h = handle_of(d);
+    EXPECT_EQ(dlg_uninit(d), 0);
+    EXPECT_EQ(d.window, 0);
+    EXPECT_FALSE(plat::dialog_is_valid(h));
+    plat::process_events();
+}
