@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace rv::res {
@@ -141,7 +142,84 @@ void unregister_image(const uint8_t* image) {
         }
 }
 
+// Looks in the images this copy of the registry holds, whatever their
+// module. A shared library that carries its own copy answers through this
+// for its module.
+extern "C" __attribute__((visibility("default"))) int rv_res_find_local(int type, int id, uint16_t language,
+                                                                        const uint8_t** data, size_t* size,
+                                                                        uint16_t* found_language) {
+    std::vector<Image> copy;
+    {
+        std::lock_guard<std::mutex> l(g_lock);
+        copy = images();
+    }
+    bool found = false;
+    Entry best;
+    for (const Image& im : copy) {
+        Entry e;
+        if (!find_in_image(im.data, im.size, type, id, language, &e)) continue;
+        if (!found || e.language == language) best = e;
+        found = true;
+        if (e.language == language) break;
+    }
+    if (!found) return 0;
+    *data = best.data;
+    *size = best.size;
+    *found_language = best.language;
+    return 1;
+}
+
+namespace {
+
+struct ObjectQuery {
+    uintptr_t base;
+    std::string name;
+    bool found = false;
+};
+
+int match_object(struct dl_phdr_info* info, size_t, void* arg) {
+    auto* q = static_cast<ObjectQuery*>(arg);
+    uintptr_t low = UINTPTR_MAX;
+    for (int i = 0; i < info->dlpi_phnum; ++i)
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low)
+            low = info->dlpi_phdr[i].p_vaddr;
+    if (info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low) != q->base) return 0;
+    q->name = info->dlpi_name ? info->dlpi_name : "";
+    q->found = true;
+    return 1;
+}
+
+// Asks the module's own copy of the registry, when it has one.
+bool find_in_module_copy(intptr_t module, int type, int id, uint16_t language, Entry* out) {
+    ObjectQuery q{static_cast<uintptr_t>(module), {}};
+    dl_iterate_phdr(match_object, &q);
+    if (!q.found || q.name.empty()) return false;
+    void* h = dlopen(q.name.c_str(), RTLD_LAZY | RTLD_NOLOAD);
+    if (!h) return false;
+    using Finder = int (*)(int, int, uint16_t, const uint8_t**, size_t*, uint16_t*);
+    auto fn = reinterpret_cast<Finder>(dlsym(h, "rv_res_find_local"));
+    bool ok = false;
+    if (fn && fn != &rv_res_find_local) {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        uint16_t lang = 0;
+        if (fn(type, id, language, &data, &size, &lang)) {
+            out->type = type;
+            out->name = id;
+            out->language = lang;
+            out->data = data;
+            out->size = size;
+            ok = true;
+        }
+    }
+    dlclose(h);
+    return ok;
+}
+
+}  // namespace
+
 bool find(intptr_t module, int type, int id, uint16_t language, Entry* out) {
+    if (module != kOwnModule && find_in_module_copy(module, type, id, language, out)) return true;
     std::vector<Image> copy;
     {
         std::lock_guard<std::mutex> l(g_lock);

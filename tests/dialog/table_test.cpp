@@ -685,3 +685,24 @@ TEST(Access, TitleOfTheDialogsOwnEntry) {
     dlg_set_title(g.d, "New title   ", 12);
     EXPECT_EQ(std::string(tb_text(g.d.table[0].text)), "New title");
 }
+
+// ---------------------------------------------------------------------------
+// Modules
+
+extern "C" int rv_test_module_anchor();
+
+TEST(Modules, ASharedLibraryCarriesItsOwnTemplates) {
+    intptr_t module = rv::res::module_of(reinterpret_cast<const void*>(&rv_test_module_anchor));
+    ASSERT_NE(module, 0);
+    EXPECT_EQ(rv::res::module_of(reinterpret_cast<const void*>(&dlg_init)), 0);
+    DialogRecord d{};
+    EXPECT_FALSE(dlg_init(900, d));  // not the program's
+    ASSERT_TRUE(dlg_init_with_module(900, module, d));
+    ASSERT_EQ(d.control_count, 2);
+    EXPECT_EQ(d.table[0].id, 901);
+    EXPECT_EQ(std::string(tb_text(d.table[0].text)), "In the library");
+    EXPECT_EQ(d.table[d.table_size - 1].id, module);
+    dlg_uninit(d);
+    // The library does not carry the program's templates.
+    EXPECT_FALSE(dlg_init_with_module(102, module, d));
+}
