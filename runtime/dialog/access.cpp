@@ -117,8 +117,8 @@ bool set_int(ControlEntry& e, int32_t index, int32_t value) {
         set_edit_length(e, value);
         return true;
     }
-    if (slot == 1 && (e.kind == kCtlListBox || e.kind == kCtlComboBox || e.kind == kCtlDropDownList ||
-                      e.kind == kCtlTab)) {
+    if (slot == 1 &&
+        (e.kind == kCtlListBox || e.kind == kCtlComboBox || e.kind == kCtlDropDownList || e.kind == kCtlTab)) {
         set_item_count(e, value);
         return true;
     }

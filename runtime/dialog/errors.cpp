@@ -31,8 +31,7 @@ std::string dlg_error_text(int32_t code, const char* a1, const char* a2) {
     switch (code) {
         case kDlgErrNoComponentSystem:
             return "COMINITIALIZE must be called for a dialog box containing ActiveX controls";
-        case kDlgErrNoContainer:
-            return "The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered";
+        case kDlgErrNoContainer: return "The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered";
         case kDlgErrExit: return "Program exception in DLGEXIT";
         case kDlgErrCreate: return "Program exception in DLGMODAL or DLGMODELESS";
         case kDlgErrEventHandler: return "Program exception in DLGSETCTRLEVENTHANDLER";

@@ -111,8 +111,8 @@ int predefined(const plat::DlgItemSpec& it) {
     static const struct {
         const char* name;
         int ordinal;
-    } names[] = {{"Button", plat::kClassButton},     {"Edit", plat::kClassEdit},
-                 {"Static", plat::kClassStatic},     {"ListBox", plat::kClassListBox},
+    } names[] = {{"Button", plat::kClassButton},       {"Edit", plat::kClassEdit},
+                 {"Static", plat::kClassStatic},       {"ListBox", plat::kClassListBox},
                  {"ScrollBar", plat::kClassScrollBar}, {"ComboBox", plat::kClassComboBox}};
     std::string name = trim_right(it.class_name.data(), it.class_name.size());
     for (auto& n : names)

@@ -60,8 +60,7 @@ std::vector<Image>& images() {
 int first_object(struct dl_phdr_info* info, size_t, void* out) {
     uintptr_t low = UINTPTR_MAX;
     for (int i = 0; i < info->dlpi_phnum; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low)
-            low = info->dlpi_phdr[i].p_vaddr;
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low) low = info->dlpi_phdr[i].p_vaddr;
     *static_cast<uintptr_t*>(out) = info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low);
     return 1;
 }
@@ -181,8 +180,7 @@ int match_object(struct dl_phdr_info* info, size_t, void* arg) {
     auto* q = static_cast<ObjectQuery*>(arg);
     uintptr_t low = UINTPTR_MAX;
     for (int i = 0; i < info->dlpi_phnum; ++i)
-        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low)
-            low = info->dlpi_phdr[i].p_vaddr;
+        if (info->dlpi_phdr[i].p_type == PT_LOAD && info->dlpi_phdr[i].p_vaddr < low) low = info->dlpi_phdr[i].p_vaddr;
     if (info->dlpi_addr + (low == UINTPTR_MAX ? 0 : low) != q->base) return 0;
     q->name = info->dlpi_name ? info->dlpi_name : "";
     q->found = true;

@@ -402,9 +402,7 @@ int32_t dlg_is_dialog_message(const void* message, DialogRecord& dlg) {
     // The toolkit hands input to the dialog window itself; a message of the
     // program's own loop counts as consumed while the dialog takes input.
     bool consumed = false;
-    on_dialog_thread(dlg, [&] {
-        consumed = message && dlg.window && plat::dialog_accepts_input(handle_of(dlg));
-    });
+    on_dialog_thread(dlg, [&] { consumed = message && dlg.window && plat::dialog_accepts_input(handle_of(dlg)); });
     return logical(consumed);
 }
 

@@ -153,18 +153,18 @@ void ctl_set_check(DialogHandle d, int id, int state);
 
 // Integer properties of controls.
 enum class CtlProp {
-    SelStart,    // edit
-    SelEnd,      // edit; setting places the caret at this position
-    Min,         // scroll bar, up-down, trackbar, progress bar
+    SelStart,  // edit
+    SelEnd,    // edit; setting places the caret at this position
+    Min,       // scroll bar, up-down, trackbar, progress bar
     Max,
-    Page,        // scroll bar page, trackbar page size
-    Line,        // trackbar line size
-    Tick,        // trackbar tick frequency
+    Page,  // scroll bar page, trackbar page size
+    Line,  // trackbar line size
+    Tick,  // trackbar tick frequency
     Pos,
-    Count,       // items of list box, combo box, tab control
-    Current,     // current item / tab, -1 when none (0-based)
-    Multiple,    // list box with multiple selection (read only)
-    ArrowsOn,    // scroll bar arrows enabled
+    Count,     // items of list box, combo box, tab control
+    Current,   // current item / tab, -1 when none (0-based)
+    Multiple,  // list box with multiple selection (read only)
+    ArrowsOn,  // scroll bar arrows enabled
 };
 int ctl_get(DialogHandle d, int id, CtlProp p);
 void ctl_set(DialogHandle d, int id, CtlProp p, int value);
@@ -197,11 +197,11 @@ intptr_t ctl_message(DialogHandle d, int id, uint32_t msg, uintptr_t p1, intptr_
 // Testing and scripting: what a user does.
 enum class DlgKey { Enter, Escape, Tab, BackTab, Up, Down, Space };
 void dlg_test_key(DialogHandle d, DlgKey key);
-void dlg_test_click(DialogHandle d, int id);        // presses a button
-void dlg_test_close(DialogHandle d);                // the close box
+void dlg_test_click(DialogHandle d, int id);                          // presses a button
+void dlg_test_close(DialogHandle d);                                  // the close box
 void dlg_test_type(DialogHandle d, int id, const std::string& text);  // user typing into an edit
-void dlg_test_choose(DialogHandle d, int id, int index);  // user picks an item / tab (0-based)
-void dlg_test_scroll(DialogHandle d, int id, int code);   // user action on a ranged control
+void dlg_test_choose(DialogHandle d, int id, int index);              // user picks an item / tab (0-based)
+void dlg_test_scroll(DialogHandle d, int id, int code);               // user action on a ranged control
 int dlg_test_focus_id(DialogHandle d);
 // The text a control shows (labels without their '&' marks).
 std::string dlg_test_shown_text(DialogHandle d, int id);  // id of the control with focus, 0 when none

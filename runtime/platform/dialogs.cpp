@@ -52,22 +52,35 @@ constexpr uint32_t kWsCaption = 0x00C00000;
 constexpr uint32_t kWsThickFrame = 0x00040000;
 constexpr uint32_t kDsCenter = 0x0800;
 
-bool same(const std::string& a, const char* b) { return QString::fromLatin1(a.c_str()).compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+bool same(const std::string& a, const char* b) {
+    return QString::fromLatin1(a.c_str()).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
 
 Cls classify(const DlgItemSpec& it) {
     int ord = it.class_ordinal;
     if (ord < 0) {
-        if (same(it.class_name, "Button")) ord = kClassButton;
-        else if (same(it.class_name, "Edit")) ord = kClassEdit;
-        else if (same(it.class_name, "Static")) ord = kClassStatic;
-        else if (same(it.class_name, "ListBox")) ord = kClassListBox;
-        else if (same(it.class_name, "ScrollBar")) ord = kClassScrollBar;
-        else if (same(it.class_name, "ComboBox")) ord = kClassComboBox;
-        else if (same(it.class_name, "msctls_updown32")) return Cls::Spin;
-        else if (same(it.class_name, "msctls_trackbar32")) return Cls::Slider;
-        else if (same(it.class_name, "msctls_progress32")) return Cls::Progress;
-        else if (same(it.class_name, "SysTabControl32")) return Cls::Tab;
-        else return Cls::Other;
+        if (same(it.class_name, "Button"))
+            ord = kClassButton;
+        else if (same(it.class_name, "Edit"))
+            ord = kClassEdit;
+        else if (same(it.class_name, "Static"))
+            ord = kClassStatic;
+        else if (same(it.class_name, "ListBox"))
+            ord = kClassListBox;
+        else if (same(it.class_name, "ScrollBar"))
+            ord = kClassScrollBar;
+        else if (same(it.class_name, "ComboBox"))
+            ord = kClassComboBox;
+        else if (same(it.class_name, "msctls_updown32"))
+            return Cls::Spin;
+        else if (same(it.class_name, "msctls_trackbar32"))
+            return Cls::Slider;
+        else if (same(it.class_name, "msctls_progress32"))
+            return Cls::Progress;
+        else if (same(it.class_name, "SysTabControl32"))
+            return Cls::Tab;
+        else
+            return Cls::Other;
     }
     switch (ord) {
         case kClassButton: return Cls::Button;
@@ -135,7 +148,7 @@ struct Control {
     Cls cls = Cls::Other;
     uint32_t style = 0;
     QPointer<QWidget> w;
-    QString raw_text;      // window text as set, with its '&' marks
+    QString raw_text;                           // window text as set, with its '&' marks
     int sb_min = 0, sb_max = 100, sb_page = 0;  // scroll bar range as given
 };
 
@@ -200,8 +213,10 @@ protected:
         QDialog::changeEvent(e);
         if (!obj || !obj->events || obj->destroyed) return;
         if (e->type() == QEvent::WindowStateChange) {
-            if (windowState() & Qt::WindowMinimized) obj->events->resized(obj, 1);
-            else if (windowState() & Qt::WindowMaximized) obj->events->resized(obj, 2);
+            if (windowState() & Qt::WindowMinimized)
+                obj->events->resized(obj, 1);
+            else if (windowState() & Qt::WindowMaximized)
+                obj->events->resized(obj, 2);
         } else if (e->type() == QEvent::ActivationChange) {
             obj->events->activated(obj, isActiveWindow());
         }
@@ -325,7 +340,8 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 cb->setTristate(type == 5 || type == 6);
                 w = cb;
             } else if (type == 4 || type == 9) {
-                QRadioButton* rb = type == 9 ? new QRadioButton(qs(it.title), parent) : new PlainRadio(qs(it.title), parent);
+                QRadioButton* rb =
+                    type == 9 ? new QRadioButton(qs(it.title), parent) : new PlainRadio(qs(it.title), parent);
                 rb->setAutoExclusive(false);
                 if (type == 9) {
                     if (!group) {
@@ -358,7 +374,8 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 bool wrap = !(it.style & kWsHScroll) && !(it.style & 0x80);
                 e->setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
                 e->setVerticalScrollBarPolicy((it.style & kWsVScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-                e->setHorizontalScrollBarPolicy((it.style & kWsHScroll) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+                e->setHorizontalScrollBarPolicy((it.style & kWsHScroll) ? Qt::ScrollBarAlwaysOn
+                                                                        : Qt::ScrollBarAlwaysOff);
                 e->setTabChangesFocus(true);
                 // Without the want-return style, Enter belongs to the dialog.
                 if (!(it.style & 0x1000)) e->installEventFilter(new ReturnToDialog(e));
@@ -392,11 +409,17 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 l->setText(it.style & 0x80 ? qs(it.title) : without_marks(qs(it.title)));
                 l->setTextFormat(Qt::PlainText);
                 l->setWordWrap(type <= 2);
-                l->setAlignment((type == 1 ? Qt::AlignHCenter : type == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+                l->setAlignment((type == 1   ? Qt::AlignHCenter
+                                 : type == 2 ? Qt::AlignRight
+                                             : Qt::AlignLeft) |
+                                Qt::AlignTop);
             } else if (type >= 4 && type <= 9) {
                 l->setFrameStyle(QFrame::Box | QFrame::Plain);
             } else if (type >= 0x10 && type <= 0x12) {
-                l->setFrameStyle((type == 0x10 ? QFrame::HLine : type == 0x11 ? QFrame::VLine : QFrame::Box) | QFrame::Sunken);
+                l->setFrameStyle((type == 0x10   ? QFrame::HLine
+                                  : type == 0x11 ? QFrame::VLine
+                                                 : QFrame::Box) |
+                                 QFrame::Sunken);
             }
             w = l;
             break;
@@ -500,8 +523,10 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
     w->setEnabled(!(it.style & kWsDisabled));
     bool focusable = c.cls != Cls::Static && c.cls != Cls::Progress && c.cls != Cls::Other &&
                      !(c.cls == Cls::Button && (it.style & 0xF) == 7);
-    if (focusable) w->setFocusPolicy((it.style & kWsTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
-    else w->setFocusPolicy(Qt::NoFocus);
+    if (focusable)
+        w->setFocusPolicy((it.style & kWsTabStop) ? Qt::StrongFocus : Qt::ClickFocus);
+    else
+        w->setFocusPolicy(Qt::NoFocus);
     if (c.cls == Cls::Button && (it.style & 0xF) == 7) w->lower();
     w->setVisible(it.style & kWsVisible);
     c.w = w;
@@ -576,7 +601,8 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     }
     win->setFont(font);
     QFontMetrics fm(font);
-    int bx = (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
+    int bx =
+        (fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")) / 26 + 1) / 2;
     int by = fm.height();
     if (bx <= 0) bx = 6;
     if (by <= 0) by = 13;
@@ -738,7 +764,9 @@ void ctl_set_check(DialogHandle d, int id, int state) {
     Control* c = ctl(d, id);
     if (!c) return;
     if (auto* cb = qobject_cast<QCheckBox*>(c->w.data())) {
-        cb->setCheckState(state == 1 ? Qt::Checked : state == 2 && cb->isTristate() ? Qt::PartiallyChecked : Qt::Unchecked);
+        cb->setCheckState(state == 1                       ? Qt::Checked
+                          : state == 2 && cb->isTristate() ? Qt::PartiallyChecked
+                                                           : Qt::Unchecked);
         return;
     }
     auto* b = qobject_cast<QAbstractButton*>(c->w.data());
@@ -815,7 +843,8 @@ int ctl_get(DialogHandle d, int id, CtlProp p) {
             if (c->cls == Cls::Tab) return static_cast<TabControl*>(w)->reported;
             return -1;
         case CtlProp::Multiple:
-            if (auto* l = qobject_cast<QListWidget*>(w)) return l->selectionMode() != QAbstractItemView::SingleSelection;
+            if (auto* l = qobject_cast<QListWidget*>(w))
+                return l->selectionMode() != QAbstractItemView::SingleSelection;
             return 0;
         case CtlProp::ArrowsOn: return w->isEnabled() ? 1 : 0;
     }
@@ -1061,9 +1090,9 @@ intptr_t ctl_message(DialogHandle d, int id, uint32_t msg, uintptr_t p1, intptr_
             return static_cast<intptr_t>(n);
         }
         case 0x000E: return static_cast<intptr_t>(ctl_text(d, id).size());
-        case 0x00F0: return ctl_check(d, id);                  // check state
+        case 0x00F0: return ctl_check(d, id);  // check state
         case 0x00F1: ctl_set_check(d, id, static_cast<int>(p1)); return 0;
-        case 0x00F5:                                            // click
+        case 0x00F5:  // click
             if (auto* b = qobject_cast<QAbstractButton*>(c->w.data())) b->click();
             return 0;
         case 0x0143:  // add string (combo box)
@@ -1092,7 +1121,10 @@ void dlg_test_key(DialogHandle d, DlgKey key) {
         case DlgKey::Enter: k = Qt::Key_Return; break;
         case DlgKey::Escape: k = Qt::Key_Escape; break;
         case DlgKey::Tab: k = Qt::Key_Tab; break;
-        case DlgKey::BackTab: k = Qt::Key_Backtab; mods = Qt::ShiftModifier; break;
+        case DlgKey::BackTab:
+            k = Qt::Key_Backtab;
+            mods = Qt::ShiftModifier;
+            break;
         case DlgKey::Up: k = Qt::Key_Up; break;
         case DlgKey::Down: k = Qt::Key_Down; break;
         case DlgKey::Space: k = Qt::Key_Space; break;

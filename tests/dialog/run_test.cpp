@@ -223,7 +223,9 @@ TEST_F(Running, RuntimePushesNeverReachCallbacks) {
     Dlg g(320);
     CallbackLog log;
     g_log = &log;
-    auto record = [](DialogRecord&, const int32_t& id, const int32_t& reason) { g_log->calls.emplace_back(id, reason); };
+    auto record = [](DialogRecord&, const int32_t& id, const int32_t& reason) {
+        g_log->calls.emplace_back(id, reason);
+    };
     int32_t edit = 507, list = 509, scroll = 508, tab = 515, combo = 510, changed = INDEX_CHANGED;
     dlg_set_callback(g.d, edit, record, &changed);
     dlg_set_callback(g.d, list, record);
@@ -302,8 +304,7 @@ TEST_F(Running, ScrollingMovesByTheStepsAndTopStopsAtOne) {
 TEST_F(Running, EveryKindIsWrittenAndReadBack) {
     Dlg g(320);
     int32_t add = INDEX_ADD_ITEM, state = INDEX_STATE, max = INDEX_RANGE_MAX, one = 1, three = 3;
-    int32_t check = 504, r2 = 506, multi = 516, drop = 511, spin = 512, slider = 513,
-            progress = 514, label = 501;
+    int32_t check = 504, r2 = 506, multi = 516, drop = 511, spin = 512, slider = 513, progress = 514, label = 501;
     dlg_set_text(g.d, label, "New &label", 10);
     dlg_set_logical(g.d, check, 0);
     dlg_set_logical(g.d, r2, -1);
@@ -386,8 +387,8 @@ TEST_F(Running, TabPagesAreShownForTheCurrentTab) {
     reasons.clear();
     dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); });
     int32_t changing = INDEX_SEL_CHANGING;
-    dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); },
-                     &changing);
+    dlg_set_callback(
+        g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }, &changing);
     bool shown_before = true, shown_after = false, hidden_again = false;
     int32_t current = 0;
     then(g, [&](plat::DialogHandle h) {

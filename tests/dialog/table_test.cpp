@@ -173,7 +173,19 @@ TEST(Template, StandardFormWithOrdinalsAndCreationData) {
     // Item 1: static by ordinal, title "Hi", no creation data.
     t.align().u32(0x50000000).u32(0).u16(1).u16(1).u16(20).u16(8).u16(0xFFF0).ord(0x82).str("Hi").u16(0);
     // Item 2: button by ordinal with 6 bytes of creation data (count word included).
-    t.align().u32(0x50010000).u32(0).u16(1).u16(20).u16(20).u16(8).u16(1).ord(0x80).str("OK").u16(6).u16(0xAAAA).u16(0xBBBB);
+    t.align()
+        .u32(0x50010000)
+        .u32(0)
+        .u16(1)
+        .u16(20)
+        .u16(20)
+        .u16(8)
+        .u16(1)
+        .ord(0x80)
+        .str("OK")
+        .u16(6)
+        .u16(0xAAAA)
+        .u16(0xBBBB);
     // Item 3: edit by name; the title an ordinal.
     t.align().u32(0x50800080).u32(0).u16(1).u16(30).u16(40).u16(10).u16(5).str("edit").ord(7).u16(0);
     rv::plat::DlgSpec s;
@@ -661,9 +673,9 @@ TEST(Access, CallbacksBySlot) {
         int32_t index;
         int slot;  // 0: refused
     } cases[] = {
-        {503, INDEX_CLICKED, 1}, {503, INDEX_CHANGED, 0},    {507, INDEX_UPDATE, 2},     {507, INDEX_LOST_FOCUS, 4},
-        {509, INDEX_DBLCLICK, 2}, {510, INDEX_CHANGED, 4},   {510, INDEX_GOT_FOCUS, 5},  {515, INDEX_SEL_CHANGING, 2},
-        {508, INDEX_CHANGED, 1}, {512, INDEX_DEFAULT, 1},    {513, INDEX_SEL_CHANGE, 0}, {501, INDEX_DEFAULT, 0},
+        {503, INDEX_CLICKED, 1},  {503, INDEX_CHANGED, 0}, {507, INDEX_UPDATE, 2},     {507, INDEX_LOST_FOCUS, 4},
+        {509, INDEX_DBLCLICK, 2}, {510, INDEX_CHANGED, 4}, {510, INDEX_GOT_FOCUS, 5},  {515, INDEX_SEL_CHANGING, 2},
+        {508, INDEX_CHANGED, 1},  {512, INDEX_DEFAULT, 1}, {513, INDEX_SEL_CHANGE, 0}, {501, INDEX_DEFAULT, 0},
         {514, INDEX_CHANGED, 0},
     };
     for (const Case& c : cases) {
