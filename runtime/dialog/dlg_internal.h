@@ -79,6 +79,14 @@ inline constexpr uint32_t kStartSignature = 0xDFDBDFDB;
 inline plat::DialogHandle handle_of(const DialogRecord& d) { return reinterpret_cast<plat::DialogHandle>(d.window); }
 inline int ctl_id(const ControlEntry& e) { return static_cast<int>(e.id); }
 
+// An ActiveX row's callback slot holds this record instead of a routine:
+// the control id, then the event routine, dispatch id and event id bound by
+// DLGSETCTRLEVENTHANDLER.
+struct EventBinding {
+    intptr_t control_id;
+    void* words[3];
+};
+
 // Pushing and pulling.
 void push(DialogRecord& d, bool forced);
 void write_row(DialogRecord& d, ControlEntry& e);

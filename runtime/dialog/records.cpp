@@ -168,12 +168,6 @@ int classify(const plat::DlgItemSpec& it) {
     return 0;
 }
 
-// An ActiveX row's callback slot holds this record instead of a routine.
-struct EventBinding {
-    intptr_t control_id;
-    void* words[3];
-};
-
 void fill_row(ControlEntry& e, int kind, const plat::DlgItemSpec& it) {
     e.kind = kind;
     e.id = it.id;

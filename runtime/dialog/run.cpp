@@ -362,14 +362,17 @@ void DLGEXIT(DialogRecord& dlg) {
     });
 }
 
-void dlg_set_return(DialogRecord& dlg, const int32_t& value) { dlg.return_value = value; }
+void dlg_set_return(DialogRecord& dlg, const int32_t& value) {
+    int32_t v = value;
+    on_dialog_thread(dlg, [&] { dlg.return_value = v; });
+}
 
 void dlg_set_title(DialogRecord& dlg, const char* text, const int32_t& length) {
     if (!dlg.table) return;
     std::string t = trim_right(text, length > 0 ? static_cast<size_t>(length) : 0);
-    ControlEntry& own = own_entry(dlg);
-    tb_set(own.text, t.data(), t.size());
     on_dialog_thread(dlg, [&] {
+        ControlEntry& own = own_entry(dlg);
+        tb_set(own.text, t.data(), t.size());
         if (dlg.window) plat::dialog_set_title(handle_of(dlg), t);
     });
 }
@@ -393,7 +396,12 @@ intptr_t dlg_control_window(DialogRecord& dlg, const int32_t& id) {
 }
 
 int32_t dlg_is_dialog_message(const void* message) {
-    DialogRecord* d = active_modeless_dialog;
+    // The pointer belongs to the message thread.
+    DialogRecord* d = nullptr;
+    if (plat::on_message_thread() || !plat::app_exists())
+        d = active_modeless_dialog;
+    else
+        plat::call_on_message_thread([&] { d = active_modeless_dialog; });
     if (!d || !message) return kFalse;
     return dlg_is_dialog_message(message, *d);
 }
@@ -408,17 +416,15 @@ int32_t dlg_is_dialog_message(const void* message, DialogRecord& dlg) {
 
 int32_t DLGSETCTRLEVENTHANDLER(DialogRecord& dlg, const int32_t& id, void* routine, const int32_t& dispatch_id,
                                const int32_t* event_id) {
-    ControlEntry* e = find_row(dlg, id);
-    if (!e || e->kind != kCtlActiveX || is_true(e->duplicate) || e->callback_count < 1) return kFalse;
-    // The binding record: control id, then the routine, the dispatch id and
-    // the event id.
-    struct Binding {
-        intptr_t control_id;
-        void* words[3];
-    };
-    auto* b = reinterpret_cast<Binding*>(e->callbacks[0]);
-    b->words[0] = routine;
-    b->words[1] = reinterpret_cast<void*>(static_cast<intptr_t>(dispatch_id));
-    b->words[2] = reinterpret_cast<void*>(static_cast<intptr_t>(event_id ? *event_id : 0));
-    return kTrue;
+    bool ok = false;
+    on_dialog_thread(dlg, [&] {
+        ControlEntry* e = find_row(dlg, id);
+        if (!e || e->kind != kCtlActiveX || is_true(e->duplicate) || e->callback_count < 1) return;
+        auto* b = reinterpret_cast<EventBinding*>(e->callbacks[0]);
+        b->words[0] = routine;
+        b->words[1] = reinterpret_cast<void*>(static_cast<intptr_t>(dispatch_id));
+        b->words[2] = reinterpret_cast<void*>(static_cast<intptr_t>(event_id ? *event_id : 0));
+        ok = true;
+    });
+    return logical(ok);
 }
