@@ -164,6 +164,8 @@ struct DialogObject {
     bool destroyed = false;
     int result = 0;
     QEventLoop* loop = nullptr;
+    // Context of every connection and event filter that calls back here.
+    QPointer<QObject> guard;
     DialogHandle host = nullptr;
     int host_tab = 0;
     std::vector<Control> controls;
@@ -239,10 +241,14 @@ public:
     FocusWatch(DialogObject* o, int id, int got, int lost, QObject* parent)
         : QObject(parent), obj(o), id_(id), got_(got), lost_(lost) {}
     bool eventFilter(QObject* w, QEvent* e) override {
-        if (obj->destroyed || !obj->events) return QObject::eventFilter(w, e);
-        if (e->type() == QEvent::FocusIn) obj->events->command(obj, id_, got_);
-        if (e->type() == QEvent::FocusOut) obj->events->command(obj, id_, lost_);
-        return QObject::eventFilter(w, e);
+        (void)w;
+        if (obj->destroyed || !obj->events) return false;
+        // The call may end the dialog and delete this filter: nothing after it.
+        if (e->type() == QEvent::FocusIn)
+            obj->events->command(obj, id_, got_);
+        else if (e->type() == QEvent::FocusOut)
+            obj->events->command(obj, id_, lost_);
+        return false;
     }
     DialogObject* obj;
 
@@ -358,9 +364,9 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 if (type == 1) pb->setDefault(true);
                 w = pb;
             }
-            if (qobject_cast<QAbstractButton*>(w)) w->installEventFilter(new GroupKeys(o, w));
+            if (qobject_cast<QAbstractButton*>(w)) w->installEventFilter(new GroupKeys(o, o->guard));
             if (auto* b = qobject_cast<QAbstractButton*>(w))
-                QObject::connect(b, &QAbstractButton::clicked, b, [o, ev, id] {
+                QObject::connect(b, &QAbstractButton::clicked, o->guard, [o, ev, id] {
                     if (!o->destroyed) ev->command(o, id, kBnClicked);
                 });
             break;
@@ -379,7 +385,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 e->setTabChangesFocus(true);
                 // Without the want-return style, Enter belongs to the dialog.
                 if (!(it.style & 0x1000)) e->installEventFilter(new ReturnToDialog(e));
-                QObject::connect(e, &QPlainTextEdit::textChanged, e, [o, ev, id] {
+                QObject::connect(e, &QPlainTextEdit::textChanged, o->guard, [o, ev, id] {
                     if (o->destroyed) return;
                     ev->command(o, id, kEnUpdate);
                     ev->command(o, id, kEnChange);
@@ -392,14 +398,14 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 if ((it.style & 3) == 1) e->setAlignment(Qt::AlignHCenter);
                 if ((it.style & 3) == 2) e->setAlignment(Qt::AlignRight);
                 e->setFrame(true);
-                QObject::connect(e, &QLineEdit::textChanged, e, [o, ev, id] {
+                QObject::connect(e, &QLineEdit::textChanged, o->guard, [o, ev, id] {
                     if (o->destroyed) return;
                     ev->command(o, id, kEnUpdate);
                     ev->command(o, id, kEnChange);
                 });
                 w = e;
             }
-            w->installEventFilter(new FocusWatch(o, id, kEnSetFocus, kEnKillFocus, w));
+            w->installEventFilter(new FocusWatch(o, id, kEnSetFocus, kEnKillFocus, o->guard));
             break;
         }
         case Cls::Static: {
@@ -432,10 +438,10 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
                 lb->setSelectionMode(QAbstractItemView::ExtendedSelection);
             else
                 lb->setSelectionMode(QAbstractItemView::SingleSelection);
-            QObject::connect(lb, &QListWidget::itemSelectionChanged, lb, [o, ev, id] {
+            QObject::connect(lb, &QListWidget::itemSelectionChanged, o->guard, [o, ev, id] {
                 if (!o->destroyed) ev->command(o, id, kLbnSelChange);
             });
-            QObject::connect(lb, &QListWidget::itemDoubleClicked, lb, [o, ev, id] {
+            QObject::connect(lb, &QListWidget::itemDoubleClicked, o->guard, [o, ev, id] {
                 if (!o->destroyed) ev->command(o, id, kLbnDblClk);
             });
             w = lb;
@@ -444,7 +450,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
         case Cls::ScrollBar: {
             auto* sb = new QScrollBar((it.style & 1) ? Qt::Vertical : Qt::Horizontal, parent);
             w = sb;
-            QObject::connect(sb, &QAbstractSlider::actionTriggered, sb, [o, ev, id, sb](int action) {
+            QObject::connect(sb, &QAbstractSlider::actionTriggered, o->guard, [o, ev, id, sb](int action) {
                 int code = scroll_code(action);
                 if (o->destroyed || code < 0) return;
                 ev->scroll(o, id, code, sb->sliderPosition());
@@ -456,18 +462,18 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
             int type = it.style & 3;
             cb->setEditable(type != 3);
             cb->setInsertPolicy(QComboBox::NoInsert);
-            QObject::connect(cb, &QComboBox::activated, cb, [o, ev, id] {
+            QObject::connect(cb, &QComboBox::activated, o->guard, [o, ev, id] {
                 if (!o->destroyed) ev->command(o, id, kCbnSelChange);
             });
             if (cb->lineEdit()) {
-                QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, cb, [o, ev, id] {
+                QObject::connect(cb->lineEdit(), &QLineEdit::textEdited, o->guard, [o, ev, id] {
                     if (o->destroyed) return;
                     ev->command(o, id, kCbnEditUpdate);
                     ev->command(o, id, kCbnEditChange);
                 });
-                cb->lineEdit()->installEventFilter(new FocusWatch(o, id, kCbnSetFocus, kCbnKillFocus, cb));
+                cb->lineEdit()->installEventFilter(new FocusWatch(o, id, kCbnSetFocus, kCbnKillFocus, o->guard));
             } else {
-                cb->installEventFilter(new FocusWatch(o, id, kCbnSetFocus, kCbnKillFocus, cb));
+                cb->installEventFilter(new FocusWatch(o, id, kCbnSetFocus, kCbnKillFocus, o->guard));
             }
             w = cb;
             break;
@@ -475,7 +481,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
         case Cls::Spin: {
             auto* sp = new UpDown(parent);
             sp->apply_range();
-            QObject::connect(sp, &QSpinBox::valueChanged, sp, [o, ev, id](int v) {
+            QObject::connect(sp, &QSpinBox::valueChanged, o->guard, [o, ev, id](int v) {
                 if (!o->destroyed) ev->scroll(o, id, kScrollThumbPosition, v);
             });
             w = sp;
@@ -485,7 +491,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
             auto* sl = new QSlider((it.style & 2) ? Qt::Vertical : Qt::Horizontal, parent);
             sl->setRange(0, 100);
             if (it.style & 1) sl->setTickPosition(QSlider::TicksBelow);
-            QObject::connect(sl, &QAbstractSlider::actionTriggered, sl, [o, ev, id, sl](int action) {
+            QObject::connect(sl, &QAbstractSlider::actionTriggered, o->guard, [o, ev, id, sl](int action) {
                 int code = scroll_code(action);
                 if (o->destroyed || code < 0) return;
                 ev->scroll(o, id, code, sl->sliderPosition());
@@ -504,7 +510,7 @@ void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, cons
         }
         case Cls::Tab: {
             auto* tc = new TabControl(parent);
-            QObject::connect(tc->bar, &QTabBar::currentChanged, tc, [o, ev, id, tc](int now) {
+            QObject::connect(tc->bar, &QTabBar::currentChanged, o->guard, [o, ev, id, tc](int now) {
                 if (o->destroyed) return;
                 ev->notify(o, id, kTcnSelChanging);
                 tc->reported = now;
@@ -552,16 +558,16 @@ void destroy_now(DialogObject* o) {
         v.erase(std::remove(v.begin(), v.end(), o), v.end());
     }
     registry().erase(o);
-    // Controls may still signal while they are taken down; the object,
-    // marked destroyed, lives until the window is gone.
+    // Every connection and event filter that reaches this object has the
+    // guard as its context: deleting it cuts them all at once, so controls
+    // being taken down later tell nobody.
+    delete o->guard.data();
     if (o->win) {
         o->win->obj = nullptr;
         o->win->hide();
-        QObject::connect(o->win.data(), &QObject::destroyed, [o] { delete o; });
         o->win->deleteLater();
-    } else {
-        delete o;
     }
+    delete o;
 }
 
 }  // namespace
@@ -581,6 +587,7 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
         parent = owner.window->widget->window();
     }
     auto* o = new DialogObject;
+    o->guard = new QObject;
     o->events = events;
     o->modal = modal;
     bool child = tab_parent || (spec.style & kWsChild);
