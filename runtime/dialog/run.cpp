@@ -335,13 +335,10 @@ int32_t DLGMODELESS(DialogRecord& dlg, const int32_t* show_command, const intptr
         DialogStartBlock* block = new_block(dlg, false);
         auto* proc = new Procedure(block);
         plat::DialogHandle h = plat::dialog_create(spec, resolve_owner(o), proc, false);
-        if (!h) {
-            delete proc;
-            delete block;
-            return;
-        }
-        plat::dialog_show(h, show);
+        // The window was made; a dialog closed by its own initialisation
+        // callback is gone already, and its procedure with it.
         created = true;
+        if (h) plat::dialog_show(h, show);
     };
     if (plat::on_message_thread())
         run();

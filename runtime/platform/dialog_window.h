@@ -118,8 +118,9 @@ struct DialogOwner {
     int tab_control_id = 0;  // with `dialog`: the page goes into this tab control
 };
 
-// Builds the window and its controls and calls `initialised`; null when the
-// template cannot be built. The window is not shown yet.
+// Builds the window and its controls and calls `initialised`. The window is
+// not shown yet. Null when a modeless dialog was ended during
+// `initialised` (its `destroyed` has then been called).
 DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, DialogEvents* events, bool modal);
 // Shows the dialog modally and runs its loop until dialog_end; returns the
 // end value. The window is destroyed before it returns.

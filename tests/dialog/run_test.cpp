@@ -525,3 +525,24 @@ TEST_F(Running, UninitialisingADisplayedDialogClosesItFirst) {
     EXPECT_FALSE(plat::dialog_is_valid(h));
     plat::process_events();
 }
+
+TEST_F(Running, DialogsEndedByTheirOwnInitialisation) {
+    DlgCallback end_at_init = [](DialogRecord& d, const int32_t&, const int32_t& reason) {
+        if (reason != INDEX_INIT) return;
+        dlg_set_return(d, 7);
+        DLGEXIT(d);
+    };
+    for (bool modal : {true, false}) {
+        SCOPED_TRACE(modal ? "modal" : "modeless");
+        Dlg g(313);
+        int32_t dialog = 313;
+        dlg_set_callback(g.d, dialog, end_at_init);
+        if (modal)
+            EXPECT_EQ(DLGMODAL(g.d), 7);
+        else
+            EXPECT_TRUE(DLGMODELESS(g.d));
+        EXPECT_EQ(g.d.window, 0);
+        EXPECT_EQ(text_of(g.d, 101), "abc");
+        plat::process_events();
+    }
+}
