@@ -148,6 +148,11 @@ TEST_F(PrintChooser, DialogUnitsFollowTheDialogFont) {
     });
     DLGMODAL(g.d);
     // 163 x 222 units; OK at (95, 196), 50 x 14.
+    // MS Sans Serif 8 pt gives base units of 6 x 13 pixels.
+    EXPECT_EQ(client.w, 163 * 6 / 4);
+    EXPECT_EQ(client.h, 222 * 13 / 8);
+    EXPECT_EQ(ok.w, 50 * 6 / 4);
+    EXPECT_EQ(ok.h, 14 * 13 / 8);
     EXPECT_GT(client.w, 163);
     EXPECT_GT(client.h, 222);
     EXPECT_NEAR(static_cast<double>(ok.x) / client.w, 95.0 / 163, 0.02);
