@@ -7,5 +7,6 @@ BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
-# The dialog template decoder and the resource reader under libFuzzer.
+# The BMP reader, the dialog template decoder and the resource reader under
+# the fuzzer, 20 seconds each.
 ./fuzz/run.sh "${FUZZ_SECONDS:-20}"

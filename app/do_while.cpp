@@ -75,7 +75,7 @@ void enable_lesson_menus() {
 
 // The summary (-1) or lesson n (1 to 15).
 void open_presentation(int32_t code) {
-    char lesson_file[16];
+    char lesson_file[24];  // room for any int, so the name is never cut
     const char* file = kSummaryShow.c_str();
     if (code > 0) {
         std::snprintf(lesson_file, sizeof lesson_file, "Aula_%02d.pps", static_cast<int>(code));

@@ -1,35 +1,34 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for a bounded time,
-# starting from seeds made of the real dialog templates.
-#
-#   fuzz/run.sh [seconds per target, default 30]
-#
-# Findings (crash-*, leak-*, timeout-*) are written to build-fuzz/findings.
+# Builds the fuzz targets with clang, writes their seed corpora and fuzzes
+# each for the given number of seconds (default 60): the BMP reader, the
+# dialog template decoder and the resource reader. The dialog seeds are the
+# real templates (the launcher's, the tests', the demo's) compiled by windres.
+# Finds are left in build-fuzz/crashes and make the script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-SECONDS_EACH="${1:-30}"
-B="${FUZZ_BUILD_DIR:-build-fuzz}"
-CXX=clang++ cmake -S fuzz -B "$B" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$B" -j2 >/dev/null
+seconds="${1:-60}"
+out=build-fuzz
+CXX=clang++ cmake -S fuzz -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$out" -j2 >/dev/null
+mkdir -p "$out/crashes" "$out/res"
+for t in bmp template resource; do mkdir -p "$out/seeds/$t" "$out/corpus/$t"; done
 
-mkdir -p "$B/res" "$B/seeds/resource" "$B/seeds/template" "$B/corpus/resource" "$B/corpus/template" "$B/findings"
-rc_files=(app/korva.rc tests/dialog/test_dialogs.rc examples/dialog_demo.rc)
+"$out/bmp_seeds" "$out/seeds/bmp"
 res_files=()
-for rc in "${rc_files[@]}"; do
-  out="$B/res/$(basename "$rc" .rc).res"
-  x86_64-w64-mingw32-windres --preprocessor=cpp --preprocessor-arg=-P -I "$(dirname "$rc")" -i "$rc" -O res -o "$out"
-  res_files+=("$out")
+for rc in app/korva.rc tests/dialog/test_dialogs.rc examples/dialog_demo.rc; do
+  res="$out/res/$(basename "$rc" .rc).res"
+  x86_64-w64-mingw32-windres --preprocessor=cpp --preprocessor-arg=-P -I "$(dirname "$rc")" -i "$rc" -O res -o "$res"
+  res_files+=("$res")
 done
-"$B/make_seeds" "$B/seeds/resource" "$B/seeds/template" "${res_files[@]}" >/dev/null
+"$out/dialog_seeds" "$out/seeds/resource" "$out/seeds/template" "${res_files[@]}" >/dev/null
 
-for target in template resource; do
-  echo "fuzzing the ${target} reader for ${SECONDS_EACH} s"
-  "$B/${target}_fuzz" -max_total_time="$SECONDS_EACH" -rss_limit_mb=512 -max_len=65536 \
-    -artifact_prefix="$B/findings/${target}-" -print_final_stats=1 \
-    "$B/corpus/$target" "$B/seeds/$target" 2>&1 | grep -E "^(stat::number_of_executed_units|Done|==)" || true
-  if ls "$B/findings/${target}-"* >/dev/null 2>&1; then
-    echo "FAIL: ${target} fuzzer found inputs: $(ls "$B/findings/${target}-"*)"
+for t in bmp template resource; do
+  echo "fuzzing ${t}_fuzz for ${seconds} s"
+  "$out/${t}_fuzz" -max_total_time="$seconds" -rss_limit_mb=2048 -malloc_limit_mb=512 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$out/crashes/${t}-" "$out/corpus/$t" "$out/seeds/$t" \
+    2>"$out/${t}_fuzz.log" || {
+    tail -40 "$out/${t}_fuzz.log"
     exit 1
-  fi
+  }
+  grep -E "^(Done|stat::number_of_executed_units)" "$out/${t}_fuzz.log" || true
 done
-echo "fuzzing passed"

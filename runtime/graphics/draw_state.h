@@ -26,6 +26,11 @@ struct PaletteEntry {
     uint8_t flags;  // 4: no-collapse
 };
 
+// A created font (opaque here; made by the font layer).
+struct FontObject {
+    virtual ~FontObject() = default;
+};
+
 struct DrawState {
     DrawState() = default;
     DrawState(const DrawState&) = delete;
@@ -92,6 +97,18 @@ struct DrawState {
     int32_t text_cursor_row = 1;  // relative to the text window
     int32_t text_cursor_column = 1;
     int32_t text_top = 1, text_left = 1, text_bottom = 0, text_right = 0;
+
+    // Graphic text: the window's font object and the copies taken from the
+    // font-table entry it was made from. No object until fonts are set up.
+    std::shared_ptr<FontObject> font_object;
+    int32_t font_index = -1;  // 0-based table index
+    int32_t font_type = 0;    // bit 0: raster font
+    int32_t font_ascent = 0;
+    int32_t font_pixel_width = 0;  // 0 for a variable-pitch font
+    int32_t font_height = 0;
+    int32_t font_width = 0;
+    char font_face[33] = {};
+    uint8_t font_italic = 0, font_bold = 0, font_underline = 0;
 
     int32_t bits_per_pixel = 32;
     int32_t planes = 1;

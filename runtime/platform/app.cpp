@@ -144,6 +144,11 @@ void process_events() {
     if (g_app && on_message_thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
+void wait_and_process_events() {
+    if (g_app && on_message_thread())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
 void sleep_ms(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

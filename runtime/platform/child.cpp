@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleHints>
 
 #include "runtime/platform/qt_glue.h"
 #include "runtime/platform/windows_qt.h"
@@ -21,6 +23,8 @@ ChildView::ChildView(WindowObject* h) : handle(h) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     viewport()->setAutoFillBackground(false);
+    // Moves are reported with or without a button held.
+    viewport()->setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -54,6 +58,58 @@ void ChildView::scrollContentsBy(int, int) {
     if (handle->child_events)
         handle->child_events->scrolled(horizontalScrollBar()->value(), verticalScrollBar()->value());
     viewport()->update();
+}
+
+namespace {
+
+int key_state_of(const QMouseEvent* e) {
+    int k = 0;
+    Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton) k |= kMouseKeyLeft;
+    if (b & Qt::RightButton) k |= kMouseKeyRight;
+    if (b & Qt::MiddleButton) k |= kMouseKeyMiddle;
+    Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) k |= kMouseKeyShift;
+    if (m & Qt::ControlModifier) k |= kMouseKeyControl;
+    return k;
+}
+
+// The event bit of a press, release or double click; 0 for other buttons.
+int button_event(const QMouseEvent* e, int left, int right) {
+    if (e->button() == Qt::LeftButton) return left;
+    if (e->button() == Qt::RightButton) return right;
+    return 0;
+}
+
+}  // namespace
+
+bool ChildView::deliver_mouse(QMouseEvent* e, int event) {
+    if (event == 0 || !handle->child_events) return false;
+    // A press in a window that is not the active one activates it first, so
+    // the press reaches the program as a press in the active window.
+    if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonDblClick) && handle->frame &&
+        handle->sub && handle->frame->mdi->activeSubWindow() != handle->sub)
+        child_activate(handle);
+    if (!handle->child_events) return false;
+    QPoint p = e->position().toPoint();
+    return handle->child_events->mouse_event(event, key_state_of(e), p.x(), p.y());
+}
+
+void ChildView::mousePressEvent(QMouseEvent* e) {
+    if (!deliver_mouse(e, button_event(e, kMouseLeftDown, kMouseRightDown))) QAbstractScrollArea::mousePressEvent(e);
+}
+
+void ChildView::mouseReleaseEvent(QMouseEvent* e) {
+    if (!deliver_mouse(e, button_event(e, kMouseLeftUp, kMouseRightUp))) QAbstractScrollArea::mouseReleaseEvent(e);
+}
+
+void ChildView::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (!deliver_mouse(e, button_event(e, kMouseLeftDouble, kMouseRightDouble)))
+        QAbstractScrollArea::mouseDoubleClickEvent(e);
+}
+
+void ChildView::mouseMoveEvent(QMouseEvent* e) {
+    if (!deliver_mouse(e, kMouseMove)) QAbstractScrollArea::mouseMoveEvent(e);
 }
 
 // ---------------------------------------------------------------------------
@@ -308,6 +364,42 @@ Snapshot child_snapshot(WindowHandle child) {
     }
     return shot;
 }
+
+void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y) {
+    if (!child || child->kind != WindowObject::Kind::Child) return;
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (event) {
+        case kMouseLeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
+        case kMouseLeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
+        case kMouseLeftDouble: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
+        case kMouseRightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
+        case kMouseRightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
+        case kMouseRightDouble: type = QEvent::MouseButtonDblClick, button = Qt::RightButton; break;
+        case kMouseMove: break;
+        default: return;
+    }
+    Qt::MouseButtons buttons;
+    if (key_state & kMouseKeyLeft) buttons |= Qt::LeftButton;
+    if (key_state & kMouseKeyRight) buttons |= Qt::RightButton;
+    if (key_state & kMouseKeyMiddle) buttons |= Qt::MiddleButton;
+    Qt::KeyboardModifiers mods;
+    if (key_state & kMouseKeyShift) mods |= Qt::ShiftModifier;
+    if (key_state & kMouseKeyControl) mods |= Qt::ControlModifier;
+    // The view is looked up when the message is handled: the window may be
+    // gone by then.
+    post_to_message_thread([child, type, button, buttons, mods, x, y] {
+        if (!child_is_valid(child)) return;
+        QWidget* vp = child->view->viewport();
+        QPointF local(x, y);
+        QMouseEvent e(type, local, vp->mapToGlobal(local), button, buttons, mods);
+        QApplication::sendEvent(vp, &e);
+    });
+}
+
+void set_double_click_interval(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+
+int double_click_interval() { return QGuiApplication::styleHints()->mouseDoubleClickInterval(); }
 
 void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride, const Rect& src,
                  const Rect& dst) {

@@ -9,11 +9,12 @@ namespace rv::plat {
 void register_fonts() {
     // fontconfig already lists them when the package is installed; adding the
     // files directly covers setups where its cache is stale.
+    // Outline faces (.ttf) and the raster faces (.fon) both come from here.
     const char* dirs[] = {"/usr/share/fonts/truetype/wine", "/usr/share/wine/fonts"};
     for (const char* d : dirs) {
         QDir dir(QString::fromLatin1(d));
         if (!dir.exists()) continue;
-        const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF")}, QDir::Files);
+        const QStringList files = dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.TTF"), QStringLiteral("*.fon"), QStringLiteral("*.FON")}, QDir::Files);
         for (const QString& f : files) QFontDatabase::addApplicationFont(dir.filePath(f));
     }
 }

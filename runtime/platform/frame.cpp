@@ -310,6 +310,32 @@ void frame_show(WindowHandle frame, ShowState s) {
     }
 }
 
+namespace {
+
+// Cascading staggers the shown children; a single child fills the client
+// area, as the frame's own cascade leaves it.
+void cascade_children(FrameWindow* fw) {
+    QMdiSubWindow* only = nullptr;
+    for (QMdiSubWindow* w : fw->mdi->subWindowList()) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        if (only) {
+            fw->mdi->cascadeSubWindows();
+            return;
+        }
+        only = w;
+    }
+    if (!only) return;
+    // The whole client area: scroll bars that the old sizes called for go
+    // once the child fits.
+    const QSize area = fw->mdi->contentsRect().size();
+    if (area.isEmpty()) return;
+    if (only->isMaximized()) only->showNormal();
+    if (auto* cf = dynamic_cast<ChildFrame*>(only)) cf->handle->placed = true;
+    only->setGeometry(0, 0, area.width(), area.height());
+}
+
+}  // namespace
+
 void frame_set_placement(WindowHandle frame, const Rect& r) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return;
@@ -338,7 +364,7 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
     int dw = w - fw->mdi->width();
     if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->resize(fw->width() + dw, fw->height() + dh);
     fw->keep_size();
-    fw->mdi->cascadeSubWindows();
+    cascade_children(fw);
 }
 
 ShowState frame_state(WindowHandle frame) {
@@ -411,7 +437,7 @@ void mdi_arrange(WindowHandle frame, MdiArrange how) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return;
     switch (how) {
-        case MdiArrange::Cascade: fw->mdi->cascadeSubWindows(); break;
+        case MdiArrange::Cascade: cascade_children(fw); break;
         case MdiArrange::Tile: fw->mdi->tileSubWindows(); break;
         case MdiArrange::ArrangeIcons: {
             // Minimised children line up along the bottom edge.

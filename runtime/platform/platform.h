@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rv::plat {
@@ -154,6 +155,32 @@ public:
     virtual void resized(ShowState state, int client_w, int client_h) = 0;
     virtual void scrolled(int x, int y) = 0;
     virtual void command(int id) = 0;
+    // A mouse message in the client area: `event` is one of the MouseEventBit
+    // values, `key_state` the MouseKeyBits held after it, (x, y) the client
+    // position. Returns true when the program handled it.
+    virtual bool mouse_event(int event, int key_state, int x, int y) {
+        (void)event, (void)key_state, (void)x, (void)y;
+        return false;
+    }
+};
+
+// Mouse messages of child windows: one bit per kind of message.
+enum MouseEventBit : int {
+    kMouseLeftDown = 1,
+    kMouseLeftUp = 2,
+    kMouseLeftDouble = 4,
+    kMouseRightDown = 8,
+    kMouseRightUp = 16,
+    kMouseRightDouble = 32,
+    kMouseMove = 64,
+};
+// Buttons and keys held during a mouse message, in the classic flag encoding.
+enum MouseKeyBits : int {
+    kMouseKeyLeft = 0x01,
+    kMouseKeyRight = 0x02,
+    kMouseKeyShift = 0x04,
+    kMouseKeyControl = 0x08,
+    kMouseKeyMiddle = 0x10,
 };
 
 // Draws `src` of a 0xFFRRGGBB image (stride in pixels) into `dst` of the
@@ -235,6 +262,20 @@ struct Snapshot {
 };
 Snapshot child_snapshot(WindowHandle child);
 
+// Queues a mouse message for the child's client area as the desktop delivers
+// one: (x, y) in client pixels, `key_state` the buttons and keys held after
+// it. Any thread; returns at once. For tests and measurements.
+void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y);
+
+// The interval within which a second click counts as a double click, for
+// every window of the program (message thread).
+void set_double_click_interval(int ms);
+int double_click_interval();
+
+// Waits for events and handles them once (message thread only): one turn of
+// a modal loop that ends on a condition of its own.
+void wait_and_process_events();
+
 // ---------------------------------------------------------------------------
 // Window style bits (frame and child windows)
 
@@ -314,6 +355,21 @@ int message_box(WindowHandle owner, const std::string& text, const std::string& 
 // Testing: when set, boxes are not shown; the responder (run on the message
 // thread) answers each request instead.
 void set_box_responder(std::function<int(const BoxRequest&)> responder);
+
+// ---------------------------------------------------------------------------
+// Save-file dialog (message thread): filters as (name, pattern) pairs, a
+// default extension added to a name typed without one, and a question before
+// an existing file is replaced. Returns the chosen path, empty when cancelled.
+
+struct SaveDialogRequest {
+    WindowHandle owner = nullptr;
+    std::vector<std::pair<std::string, std::string>> filters;
+    std::string default_extension;
+};
+std::string save_file_dialog(const SaveDialogRequest& req);
+
+// Testing: when set, the dialog is not shown; the responder answers instead.
+void set_save_dialog_responder(std::function<std::string(const SaveDialogRequest&)> responder);
 
 // ---------------------------------------------------------------------------
 // Text conversion at the boundary

@@ -14,6 +14,7 @@
 
 class QAction;
 class QMenu;
+class QMouseEvent;
 class QPainter;
 
 namespace rv::plat {
@@ -104,6 +105,14 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void resizeEvent(QResizeEvent*) override;
     void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+private:
+    // Hands a mouse message to the window's events; false when nobody took it.
+    bool deliver_mouse(QMouseEvent* e, int event);
 };
 
 class ChildFrame : public QMdiSubWindow {

@@ -149,7 +149,10 @@ bool WindowState::close_requested() {
     return true;
 }
 
-void WindowState::destroyed() { handle = nullptr; }
+void WindowState::destroyed() {
+    handle = nullptr;
+    mouse_window_closed(*this);
+}
 
 void WindowState::moved(int x, int y) {
     pos_x = x;

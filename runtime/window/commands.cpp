@@ -2,6 +2,7 @@
 // predefined commands and help mode.
 #include "runtime/window/commands.h"
 
+#include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
@@ -95,6 +96,7 @@ void run_predefined_command(int id) {
         case 1016: help_show_contents(); break;
         case 1017: help_show_using(); break;
         case 1018: about_show(); break;
+        case 1020: save_window_as_bitmap(); break;
         default:
             // Selection, clipboard, printing, saving, pause, full screen and
             // input commands arrive with the facilities they act on.

@@ -39,6 +39,7 @@ int window_close(int32_t n, int32_t keep) {
     if (!ws || !ws->handle) return -1;
     if (keep) {
         ws->closed = true;
+        mouse_window_closed(*ws);
         on_message([&] {
             if (!ws->handle) return;
             ws->caption = ws->caption + "-Closed";

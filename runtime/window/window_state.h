@@ -6,6 +6,7 @@
 #include <string>
 
 #include "runtime/platform/platform.h"
+#include "runtime/window/mouse_state.h"
 #include "runtime/window/records.h"
 #include "runtime/window/surface_link.h"
 
@@ -27,6 +28,7 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> configured{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
+    WindowMouse mouse;
 
     // Child window events (message thread).
     void paint(plat::PaintContext& pc, int client_w, int client_h) override;
@@ -36,6 +38,7 @@ struct WindowState final : plat::ChildEvents {
     void resized(plat::ShowState state, int client_w, int client_h) override;
     void scrolled(int x, int y) override;
     void command(int id) override;
+    bool mouse_event(int event, int key_state, int x, int y) override;
 
     // Tells the surface how the window shows it now (message thread).
     void update_view();

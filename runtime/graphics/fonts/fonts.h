@@ -1,0 +1,124 @@
+// Fonts and graphic text on the calling thread's current graphics window.
+//
+// The font table is runtime-wide: fonts_initialize() builds it once from the
+// fonts the display offers (one entry per style of a scalable face, one per
+// size of a raster face) and later calls reuse it. Each window keeps one font
+// object made from a table entry; font_set() chooses the entry with an option
+// text:
+//   t'face'  face name (up to 31 characters; "Tms Rmn", "Courier" and "Helv"
+//            stand for "Times New Roman", "Courier New" and "Arial")
+//   hN wN    height and width in pixels (0 or no digits: not given)
+//   f p      fixed-pitch / variable-pitch faces only
+//   r v      raster / scalable faces only
+//   b        best fit among raster sizes (within a distance of 200 pixels)
+//   i u e    italic, underline, emphasized (bold)
+//   nN       table entry N at once; nothing after it is read
+// Letters are case-insensitive; other characters are skipped. Conflicting
+// pitch or raster/scalable options cancel each other with result 3.
+//
+// Text is single-byte Windows-1252, drawn transparently in the drawing colour
+// with its top-left corner at the current position, which then advances by
+// the text's width.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "runtime/graphics/draw_state.h"
+
+// One variant of a face as the font table keeps it.
+struct FontRecord {
+    // Logical description.
+    int32_t height = 0;  // pixels (cell height); 0 = natural
+    int32_t width = 0;   // average character width; 0 = natural
+    int32_t escapement = 0;
+    int32_t orientation = 0;
+    int32_t weight = 400;
+    uint8_t italic = 0;
+    uint8_t underline = 0;
+    uint8_t strike_out = 0;
+    uint8_t char_set = 0;
+    uint8_t out_precision = 0;
+    uint8_t clip_precision = 0;
+    uint8_t quality = 0;
+    uint8_t pitch_and_family = 0;  // low two bits: 1 fixed pitch, 2 variable pitch
+    char face[32] = {};
+    // Metrics of the variant.
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t average_width = 0;
+    int32_t max_width = 0;
+    // Bit 0 set: raster font (fixed sizes); otherwise scalable.
+    int32_t font_type = 0;
+    // How the toolkit names the variant: family (with its foundry when two
+    // share a face name) and style ("Regular", "Bold Italic", ...).
+    char family[64] = {};
+    char style[32] = {};
+};
+
+// What font_get_info fills.
+#pragma pack(push, 1)
+struct FontInfo {
+    int32_t type;  // 1 scalable, 0 raster
+    int32_t ascent;
+    int32_t pixel_width;  // 0 for a proportional font
+    int32_t pixel_height;
+    int32_t average_width;
+    char file_name[81];  // always empty
+    char face_name[32];
+    uint8_t italic;
+    uint8_t emphasized;
+    uint8_t underline;
+};
+#pragma pack(pop)
+
+// Metrics of a created font.
+struct FontMetricsOut {
+    int32_t ascent = 0;
+    int32_t descent = 0;
+    int32_t average_width = 0;
+    bool fixed_pitch = false;
+};
+
+// Where fonts come from and how text is drawn. The default draws through the
+// desktop toolkit; tests install their own.
+class FontBackend {
+public:
+    virtual ~FontBackend() = default;
+    // Appends one record per variant, in a stable order; false on failure.
+    virtual bool enumerate(std::vector<FontRecord>& out) = 0;
+    // Makes a font from a record (height/width 0: natural; escapement in
+    // tenths of a degree); nullptr on failure.
+    virtual std::shared_ptr<FontObject> create(const FontRecord& record, FontMetricsOut& metrics) = 0;
+    // Width and height of the unrotated text's box.
+    virtual void measure(FontObject& font, const char* text, int32_t length, int32_t& width, int32_t& height) = 0;
+    // Draws text with its top-left corner at physical (x, y) into the surface,
+    // writing only pixels inside the half-open clip box.
+    virtual void draw(FontObject& font, DrawState& s, int32_t clip_x1, int32_t clip_y1, int32_t clip_x2,
+                      int32_t clip_y2, int32_t x, int32_t y, const char* text, int32_t length, uint32_t pixel) = 0;
+};
+
+// Installs a backend (nullptr: the toolkit's). Forgets the font table.
+void fonts_set_backend(FontBackend* backend);
+// Forgets the font table and every runtime-wide font setting (tests).
+void fonts_reset();
+// The font table (read-only view).
+const std::vector<FontRecord>& font_table();
+
+int16_t fonts_initialize();
+int16_t fonts_initialize_from(const char* text, int32_t length);
+int16_t font_set(const char* options, int32_t length);
+// Selects table entry `index` (0-based) with a size override (-1: keep the
+// entry's own); returns index + 1, or -1 (result -1).
+int16_t font_select_index(int32_t index, int32_t width, int32_t height);
+void text_out(const char* text, int32_t length);
+int16_t text_width(const char* text, int32_t length);
+int16_t font_get_info(FontInfo& out);
+// As font_get_info, with both character fields padded with blanks.
+int16_t font_get_info_padded(FontInfo& out);
+int16_t fonts_release();
+int32_t text_set_angle(int32_t angle);
+int32_t text_get_angle();
+int32_t text_set_direction(int16_t x, int16_t y);
+int32_t text_get_direction(int16_t& x, int16_t& y);

@@ -1,0 +1,193 @@
+// Fonts through the toolkit's font database and painter.
+#include "runtime/platform/font_services.h"
+
+#include <QFont>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "runtime/platform/platform.h"
+
+namespace rv::plat {
+
+struct NativeFont {
+    QFont font;
+    QFontMetrics metrics;
+    int angle = 0;
+    // Advance of each code-page character, so that measuring a text does not
+    // lay it out a second time (kerning is off, so widths add up).
+    std::array<double, 256> advances{};
+    explicit NativeFont(const QFont& f) : font(f), metrics(f) {}
+};
+
+namespace {
+
+QString text_of(const char* text, int length) {
+    // Latin-1 covers the code page except 0x80-0x9F; convert only when needed.
+    bool plain = true;
+    for (int i = 0; i < length; ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80 && c < 0xA0) {
+            plain = false;
+            break;
+        }
+    }
+    if (plain) return QString::fromLatin1(text, length);
+    return QString::fromStdString(to_utf8(std::string(text, static_cast<size_t>(length))));
+}
+
+// Face name without the foundry the toolkit appends to tell equal names apart.
+std::string face_of(const QString& family) {
+    QString f = family;
+    int bracket = f.indexOf(QLatin1String(" ["));
+    if (bracket > 0 && f.endsWith(QLatin1Char(']'))) f.truncate(bracket);
+    return from_utf8(f.toStdString());
+}
+
+QFont base_font(const QString& family, const QString& style, bool raster) {
+    QFont f(family);
+    if (!style.isEmpty()) f.setStyleName(style);
+    f.setStyleStrategy(raster ? QFont::PreferBitmap : QFont::PreferOutline);
+    f.setKerning(false);
+    return f;
+}
+
+// The width of 'x' stands for the average width: the average the font files
+// declare is not scaled for every kind of face.
+int average_width(const QFontMetrics& m) { return m.horizontalAdvance(QLatin1Char('x')); }
+
+bool fixed_pitch(const QFontMetrics& m) {
+    const int i = m.horizontalAdvance(QLatin1Char('i'));
+    return i == m.horizontalAdvance(QLatin1Char('W')) && i == m.horizontalAdvance(QLatin1Char('m'));
+}
+
+void fill_metrics(const QFontMetrics& m, FontVariantInfo& v) {
+    v.ascent = m.ascent();
+    v.descent = m.descent();
+    v.average_width = average_width(m);
+    v.max_width = m.maxWidth();
+    v.fixed_pitch = fixed_pitch(m);
+}
+
+}  // namespace
+
+bool font_enumerate(std::vector<FontVariantInfo>& out) {
+    if (QGuiApplication::instance() == nullptr) return false;
+    const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
+    for (const QString& family : families) {
+        if (QFontDatabase::isPrivateFamily(family)) continue;
+        const std::string face = face_of(family);
+        if (face.empty() || face.size() > 31) continue;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            FontVariantInfo v;
+            v.family = family.toStdString();
+            v.face = face;
+            v.style = style.toStdString();
+            v.weight = QFontDatabase::weight(family, style);
+            v.italic = QFontDatabase::italic(family, style);
+            v.raster = !QFontDatabase::isScalable(family, style);
+            if (!v.raster) {
+                QFont f = base_font(family, style, false);
+                f.setPixelSize(16);
+                fill_metrics(QFontMetrics(f), v);
+                v.height = 0;
+                out.push_back(v);
+                continue;
+            }
+            // The database's size list of a raster face is not in pixels; the
+            // strikes are found by asking for every height a text may want.
+            int last_height = -1;
+            for (int size = 6; size <= 48; ++size) {
+                QFont f = base_font(family, style, true);
+                f.setPixelSize(size);
+                QFontMetrics m(f);
+                if (m.height() == last_height) continue;  // one entry per distinct size
+                last_height = m.height();
+                FontVariantInfo r = v;
+                fill_metrics(m, r);
+                r.height = m.height();
+                out.push_back(r);
+            }
+        }
+    }
+    return true;
+}
+
+std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMetrics& metrics) {
+    if (QGuiApplication::instance() == nullptr) return nullptr;
+    const QString family = QString::fromStdString(spec.family);
+    QFont f = base_font(family, QString::fromStdString(spec.style), spec.raster);
+    if (spec.weight != 400) {
+        f.setStyleName(QString());
+        f.setWeight(static_cast<QFont::Weight>(std::clamp(spec.weight, 100, 900)));
+        if (spec.italic) f.setItalic(true);
+    }
+    if (spec.italic) {
+        f.setStyleName(QString());
+        f.setItalic(true);
+    }
+    f.setUnderline(spec.underline);
+    f.setStrikeOut(spec.strike_out);
+    int height = spec.height > 0 ? spec.height : 16;
+    f.setPixelSize(height);
+    if (spec.height > 0) {
+        // A height means the whole cell, ascent and descent together.
+        const int cell = QFontMetrics(f).height();
+        if (cell > 0 && cell != height) {
+            int scaled = static_cast<int>(std::lround(static_cast<double>(height) * height / cell));
+            f.setPixelSize(std::max(1, scaled));
+            if (QFontMetrics(f).height() > height && scaled > 1) f.setPixelSize(scaled - 1);
+        }
+    }
+    if (spec.width > 0) {
+        const int natural = average_width(QFontMetrics(f));
+        if (natural > 0) f.setStretch(std::clamp(spec.width * 100 / natural, 1, 4000));
+    }
+    auto font = std::make_shared<NativeFont>(f);
+    font->angle = spec.angle;
+    const QFontMetricsF exact(f);
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const QString one = text_of(&ch, 1);
+        font->advances[static_cast<size_t>(c)] = one.isEmpty() ? 0.0 : exact.horizontalAdvance(one.front());
+    }
+    metrics.ascent = font->metrics.ascent();
+    metrics.descent = font->metrics.descent();
+    metrics.average_width = average_width(font->metrics);
+    metrics.fixed_pitch = fixed_pitch(font->metrics);
+    return font;
+}
+
+void font_measure(const NativeFont& font, const char* text, int length, int& width, int& height) {
+    double sum = 0;
+    for (int i = 0; i < length; ++i) sum += font.advances[static_cast<unsigned char>(text[i])];
+    width = static_cast<int>(std::lround(sum));
+    height = font.metrics.height();
+}
+
+void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, int stride, int clip_x1, int clip_y1,
+               int clip_x2, int clip_y2, int x, int y, const char* text, int length, uint32_t pixel) {
+    if (length <= 0 || clip_x1 >= clip_x2 || clip_y1 >= clip_y2) return;
+    QImage image(reinterpret_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(stride) * 4,
+                 QImage::Format_RGB32);
+    QPainter p(&image);
+    p.setClipRect(clip_x1, clip_y1, clip_x2 - clip_x1, clip_y2 - clip_y1);
+    p.setFont(font.font);
+    p.setPen(QColor::fromRgb(pixel));
+    const QString s = text_of(text, length);
+    if (font.angle == 0) {
+        p.drawText(x, y + font.metrics.ascent(), s);
+    } else {
+        p.translate(x, y);
+        p.rotate(-font.angle / 10.0);
+        p.drawText(0, font.metrics.ascent(), s);
+    }
+}
+
+}  // namespace rv::plat

@@ -1,0 +1,53 @@
+// Fonts through the desktop toolkit: enumeration, creation, measuring and
+// drawing single-byte text into a 0xFFRRGGBB pixel buffer. Needs the
+// application object (app_create); usable from any thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace rv::plat {
+
+struct FontVariantInfo {
+    std::string family;  // the toolkit's family text (may carry a foundry)
+    std::string face;    // the face name alone
+    std::string style;
+    bool raster = false;
+    int height = 0;  // raster: the size's cell height; scalable: 0
+    int weight = 400;
+    bool italic = false;
+    bool fixed_pitch = false;
+    int ascent = 0, descent = 0, average_width = 0, max_width = 0;
+};
+
+// Appends every variant of every family, families and styles in the
+// toolkit's order, raster sizes ascending. False without an application.
+bool font_enumerate(std::vector<FontVariantInfo>& out);
+
+struct NativeFontSpec {
+    std::string family, style;
+    bool raster = false;
+    int height = 0;  // cell height in pixels; 0 natural
+    int width = 0;   // average character width; 0 natural
+    int weight = 400;
+    bool italic = false, underline = false, strike_out = false;
+    int angle = 0;  // tenths of a degree, counter-clockwise
+};
+
+struct NativeFont;
+struct NativeFontMetrics {
+    int ascent = 0, descent = 0, average_width = 0;
+    bool fixed_pitch = false;
+};
+
+std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMetrics& metrics);
+// Width and height of the unrotated text.
+void font_measure(const NativeFont& font, const char* text, int length, int& width, int& height);
+// Draws the text (top-left corner of its unrotated box at x, y, rotated about
+// that corner) in colour `pixel`, writing only inside the half-open clip box.
+void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, int stride, int clip_x1, int clip_y1,
+               int clip_x2, int clip_y2, int x, int y, const char* text, int length, uint32_t pixel);
+
+}  // namespace rv::plat

@@ -1,0 +1,104 @@
+// Fonts from the display: the faces registered at start, the launcher's
+// title font, and text drawn through the toolkit (straight and rotated).
+#include <cstring>
+#include <string>
+
+#include "runtime/graphics/fonts/fonts.h"
+#include "runtime/platform/platform.h"
+#include "tests/graphics/surface_fixture.h"
+
+namespace {
+
+class ToolkitFontsTest : public SurfaceTest {
+protected:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "rv_fonts_toolkit_tests";
+        static char* argv[] = {name, nullptr};
+        if (!rv::plat::app_exists()) {
+            ASSERT_TRUE(rv::plat::app_create(argc, argv));
+        }
+    }
+    void SetUp() override {
+        SurfaceTest::SetUp();
+        fonts_reset();
+        ASSERT_GT(fonts_initialize(), 0);
+    }
+    int16_t set(const std::string& options) { return font_set(options.c_str(), static_cast<int32_t>(options.size())); }
+    // Bounding box of the pixels of colour `rgb`.
+    void box(int32_t rgb, int& x1, int& y1, int& x2, int& y2) const {
+        x1 = y1 = 1 << 20;
+        x2 = y2 = -1;
+        for (int y = 0; y < state.surface_height; ++y)
+            for (int x = 0; x < state.surface_width; ++x)
+                if (at(x, y) == rgb) {
+                    x1 = std::min(x1, x);
+                    y1 = std::min(y1, y);
+                    x2 = std::max(x2, x);
+                    y2 = std::max(y2, y);
+                }
+    }
+};
+
+TEST_F(ToolkitFontsTest, TableHoldsTheClassicFaces) {
+    bool tahoma = false, sans_raster = false, courier_raster = false;
+    for (const FontRecord& r : font_table()) {
+        const bool raster = (r.font_type & 1) != 0;
+        tahoma |= std::strcmp(r.face, "Tahoma") == 0 && !raster;
+        sans_raster |= std::strcmp(r.face, "MS Sans Serif") == 0 && raster && r.height > 0;
+        courier_raster |= std::strcmp(r.face, "Courier") == 0 && raster;
+        ASSERT_LT(std::strlen(r.face), 32u);
+        ASSERT_TRUE((r.pitch_and_family & 3) == 1 || (r.pitch_and_family & 3) == 2);
+    }
+    EXPECT_TRUE(tahoma);
+    EXPECT_TRUE(sans_raster);
+    EXPECT_TRUE(courier_raster);
+}
+
+TEST_F(ToolkitFontsTest, TitleLineInTahoma30) {
+    ASSERT_GT(set("t'tahoma'h30"), 0);
+    FontInfo info;
+    ASSERT_EQ(font_get_info(info), 0);
+    EXPECT_STREQ(info.face_name, "Tahoma");
+    EXPECT_EQ(info.pixel_height, 30);
+    EXPECT_EQ(info.type, 1);
+    gfx_set_color_rgb(0xFFFFFF);
+    gfx_move_to(20, 40);
+    const char text[] = "KORVA Estruturas";
+    const int16_t width = text_width(text, 16);
+    text_out(text, 16);
+    EXPECT_EQ(gfx_get_result(), 0);
+    EXPECT_EQ(unpack(gfx_get_position()).first, 20 + width);
+    int x1, y1, x2, y2;
+    box(0xFFFFFF, x1, y1, x2, y2);
+    ASSERT_GE(x2, 0) << "nothing drawn";
+    EXPECT_GE(x1, 20);
+    EXPECT_LE(x2, 20 + width);
+    EXPECT_GE(y1, 40);
+    EXPECT_LE(y2, 40 + 30);
+    EXPECT_GT(y2 - y1, 15);  // capitals of a 30-pixel font
+}
+
+TEST_F(ToolkitFontsTest, RotatedTextDrawsRotated) {
+    ASSERT_GT(set("t'tahoma'h30"), 0);
+    ASSERT_GT(text_set_angle(900), 0);
+    gfx_set_color_rgb(0x00FFFF);
+    gfx_move_to(100, 400);
+    text_out("ROTATED", 7);
+    int x1, y1, x2, y2;
+    box(0x00FFFF, x1, y1, x2, y2);
+    ASSERT_GE(x2, 0) << "nothing drawn";
+    EXPECT_GT(y2 - y1, 2 * (x2 - x1));  // runs upwards
+    EXPECT_LE(y2, 400);
+    text_set_angle(0);
+}
+
+TEST_F(ToolkitFontsTest, RasterSansSerifFitsBest) {
+    ASSERT_GT(set("t'MS Sans Serif'rbh13"), 0);
+    EXPECT_EQ(state.font_type & 1, 1);
+    FontInfo info;
+    font_get_info(info);
+    EXPECT_EQ(info.type, 0);
+}
+
+}  // namespace
