@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -572,6 +573,16 @@ void destroy_now(DialogObject* o) {
 
 }  // namespace
 
+// The face a template names. Two faces are called "MS Sans Serif": the
+// strikes packed as a scalable file by the "Wine" foundry, whose metrics give
+// the dialog units templates were laid out with, and a raster file with
+// wider advances; the first is taken when it is there.
+static QString dialog_face(const QString& face) {
+    QString wine = face + QStringLiteral(" [Wine]");
+    static const QStringList families = QFontDatabase::families();
+    return families.contains(wine) ? wine : face;
+}
+
 DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, DialogEvents* events, bool modal) {
     QWidget* parent = nullptr;
     DialogObject* host = nullptr;
@@ -601,7 +612,7 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     win->setWindowTitle(qs(spec.title));
     QFont font = QApplication::font();
     if (spec.has_font) {
-        font = QFont(qs(spec.face));
+        font = QFont(dialog_face(qs(spec.face)));
         font.setPointSize(std::max(spec.point_size, 1));
         if (spec.weight >= 600) font.setBold(true);
         font.setItalic(spec.italic);
