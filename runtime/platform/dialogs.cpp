@@ -659,8 +659,11 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
             c.w->setFocus();
             break;
         }
+    // The initialisation may end a modeless dialog, which frees it: its
+    // guard tells.
+    QPointer<QObject> alive = o->guard.data();
     if (events) events->initialised(o);
-    if (o->destroyed) return nullptr;
+    if (!alive) return nullptr;
     return o;
 }
 
