@@ -7,5 +7,6 @@ BUILD_DIR="${BUILD_DIR:-build}"
 cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Debug}" >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 RV_REQUIRE_E2E=1 ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
-# The BMP reader under the fuzzer for about a minute.
-./fuzz/run.sh 60
+# The BMP reader, the dialog template decoder and the resource reader under
+# the fuzzer, 20 seconds each.
+./fuzz/run.sh "${FUZZ_SECONDS:-20}"

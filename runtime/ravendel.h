@@ -5,6 +5,7 @@
 #include "runtime/graphics/graphics.h"
 #include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
+#include "runtime/dialog/dialog.h"
 #include "runtime/window/desktop.h"
 #include "runtime/window/menus.h"
 #include "runtime/window/mouse.h"

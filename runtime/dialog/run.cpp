@@ -1,0 +1,427 @@
+// Running dialogs: the dialog procedures, modal and modeless showing,
+// closing, notifications and scrolling.
+#include <map>
+
+#include "runtime/dialog/dlg_internal.h"
+#include "runtime/dialog/resources.h"
+#include "runtime/dialog/template.h"
+#include "runtime/platform/platform.h"
+#include "runtime/window/records.h"
+#include "runtime/window/windows.h"
+
+namespace rv::dlg {
+
+DialogRecord* current_dialog = nullptr;
+DialogRecord* active_modeless_dialog = nullptr;
+DialogRecord* running_modal_dialog = nullptr;
+// The record whose controls are being set up; its rows are not pulled
+// until the first push has written them.
+DialogRecord* initialising_dialog = nullptr;
+
+namespace {
+
+std::map<plat::DialogHandle, DialogStartBlock*>& blocks() {
+    static auto* m = new std::map<plat::DialogHandle, DialogStartBlock*>;
+    return *m;
+}
+
+DialogStartBlock* block_of(plat::DialogHandle h) {
+    auto it = blocks().find(h);
+    return it == blocks().end() ? nullptr : it->second;
+}
+
+struct CurrentGuard {
+    DialogRecord* saved;
+    explicit CurrentGuard(DialogRecord* r) : saved(current_dialog) { current_dialog = r; }
+    ~CurrentGuard() { current_dialog = saved; }
+};
+
+void call(DialogRecord& d, ControlEntry& e, int slot, int32_t reason) {
+    if (slot < 1 || slot > e.callback_count || e.kind == kCtlActiveX) return;
+    DlgCallback cb = e.callbacks[slot - 1];
+    int32_t id = static_cast<int32_t>(e.id);
+    if (cb) cb(d, id, reason);
+}
+
+void append_init_items(DialogRecord& d) {
+    res::Entry e;
+    if (!res::find(own_entry(d).id, res::kTypeDialogInit, d.dialog_id, 0, &e)) return;
+    std::vector<InitRecord> recs;
+    decode_init(e.data, e.size, recs);
+    for (const InitRecord& r : recs) {
+        if (r.message != 323 && r.message != 384 && r.message != 1025 && r.message != 1027) continue;
+        int32_t id = r.id, index = INDEX_ADD_ITEM, len = static_cast<int32_t>(r.text.size());
+        dlg_set_text(d, id, r.text.data(), len, &index);
+    }
+}
+
+// Command and notify messages; true when a callback ran.
+bool dispatch(DialogRecord& d, int id, int code) {
+    ControlEntry* e = find_row(d, id);
+    if (!e || id == 0 || is_true(d.pushing)) return false;
+    if (e->kind == kCtlScrollBar && !is_true(L(*e, 1))) return false;
+    int slot = 0;
+    int32_t reason = 0;
+    switch (e->kind) {
+        case kCtlPushButton:
+        case kCtlCheckBox:
+        case kCtlRadioButton:
+            if (code == plat::kBnClicked) slot = 1, reason = INDEX_CLICKED;
+            break;
+        case kCtlEdit:
+            if (code == plat::kEnChange) slot = 1, reason = INDEX_CHANGED;
+            if (code == plat::kEnUpdate) slot = 2, reason = INDEX_UPDATE;
+            if (code == plat::kEnSetFocus) slot = 3, reason = INDEX_GOT_FOCUS;
+            if (code == plat::kEnKillFocus) slot = 4, reason = INDEX_LOST_FOCUS;
+            break;
+        case kCtlListBox:
+        case kCtlDropDownList:
+            if (code == plat::kLbnSelChange) slot = 1, reason = INDEX_SEL_CHANGE;
+            if (code == plat::kLbnDblClk) slot = 2, reason = INDEX_DBLCLICK;
+            break;
+        case kCtlComboBox:
+            if (code == plat::kCbnSelChange) {
+                d.combo_text_from_edit = kFalse;
+                call(d, *e, 1, INDEX_SEL_CHANGE);
+                d.combo_text_from_edit = kTrue;
+                push(d, false);
+                return true;
+            }
+            if (code == plat::kCbnDblClk) slot = 2, reason = INDEX_DBLCLICK;
+            if (code == plat::kCbnEditUpdate) slot = 3, reason = INDEX_UPDATE;
+            if (code == plat::kCbnEditChange) slot = 4, reason = INDEX_CHANGED;
+            if (code == plat::kCbnSetFocus) slot = 5, reason = INDEX_GOT_FOCUS;
+            if (code == plat::kCbnKillFocus) slot = 6, reason = INDEX_LOST_FOCUS;
+            break;
+        case kCtlTab:
+            if (code == plat::kTcnSelChanging) {
+                int current = plat::ctl_get(handle_of(d), id, plat::CtlProp::Current) + 1;
+                I(*e, 2) = current;
+                call(d, *e, 2, INDEX_SEL_CHANGING);
+                tab_hide_page(d, *e, current);
+                push(d, false);
+                return false;
+            }
+            if (code == plat::kTcnSelChange) {
+                int current = plat::ctl_get(handle_of(d), id, plat::CtlProp::Current) + 1;
+                I(*e, 2) = current;
+                tab_show_page(d, *e, current);
+                slot = 1, reason = INDEX_SEL_CHANGE;
+            }
+            break;
+        default: break;
+    }
+    if (slot == 0) return false;
+    call(d, *e, slot, reason);
+    push(d, false);
+    return true;
+}
+
+void scroll(DialogRecord& d, int id, int code, int pos) {
+    ControlEntry* e = find_row(d, id);
+    if (!e || is_true(d.pushing)) return;
+    if (e->kind != kCtlScrollBar && e->kind != kCtlSpin && e->kind != kCtlSlider) return;
+    if (!is_true(L(*e, 1))) return;
+    int32_t& p = I(*e, 1);
+    switch (code) {
+        case plat::kScrollLineUp: p -= I(*e, 3); break;
+        case plat::kScrollLineDown: p += I(*e, 3); break;
+        case plat::kScrollPageUp: p -= I(*e, 4); break;
+        case plat::kScrollPageDown: p += I(*e, 4); break;
+        case plat::kScrollThumbPosition:
+        case plat::kScrollThumbTrack: p = pos; break;
+        case plat::kScrollTop: p = 1; break;
+        case plat::kScrollBottom: p = I(*e, 2); break;
+        default: break;
+    }
+    p = std::max(p, I(*e, 5));
+    p = std::min(p, I(*e, 2));
+    if (e->kind == kCtlScrollBar) {
+        d.pushing = kTrue;
+        plat::ctl_set(handle_of(d), id, plat::CtlProp::Pos, p);
+        d.pushing = kFalse;
+    }
+    call(d, *e, 1, INDEX_CHANGED);
+    push(d, false);
+}
+
+// The dialog procedure of one dialog window.
+class Procedure : public plat::DialogEvents {
+public:
+    explicit Procedure(DialogStartBlock* b) : block_(b) {}
+
+    void initialised(plat::DialogHandle h) override {
+        blocks()[h] = block_;
+        DialogRecord& d = *block_->record;
+        CurrentGuard g(&d);
+        d.window = reinterpret_cast<intptr_t>(h);
+        DialogRecord* saved_init = initialising_dialog;
+        initialising_dialog = &d;
+        append_init_items(d);
+        ControlEntry& own = own_entry(d);
+        if (own.text) plat::dialog_set_title(h, tb_text(own.text));
+        push(d, true);
+        initialising_dialog = saved_init;
+        int32_t id = d.dialog_id, reason = INDEX_INIT;
+        d.dialog_callback(d, id, reason);
+        push(d, false);
+    }
+    void command(plat::DialogHandle, int id, int code) override {
+        DialogRecord& d = *block_->record;
+        CurrentGuard g(&d);
+        dispatch(d, id, code);
+    }
+    void notify(plat::DialogHandle, int id, int code) override {
+        DialogRecord& d = *block_->record;
+        CurrentGuard g(&d);
+        dispatch(d, id, code);
+    }
+    void scroll(plat::DialogHandle, int id, int code, int pos) override {
+        DialogRecord& d = *block_->record;
+        CurrentGuard g(&d);
+        rv::dlg::scroll(d, id, code, pos);
+    }
+    void resized(plat::DialogHandle, int type) override {
+        if (type < 0 || type > 2) return;
+        DialogRecord& d = *block_->record;
+        CurrentGuard g(&d);
+        int32_t id = d.dialog_id, reason = INDEX_SIZE;
+        ControlEntry& own = own_entry(d);
+        if (own.callback_count > 0 && own.callbacks[0]) own.callbacks[0](d, id, reason);
+    }
+    void activated(plat::DialogHandle, bool active) override {
+        if (block_->modal) return;
+        DialogRecord* r = block_->record;
+        if (active)
+            active_modeless_dialog = r;
+        else if (active_modeless_dialog == r)
+            active_modeless_dialog = nullptr;
+    }
+    void destroyed(plat::DialogHandle h) override {
+        DialogRecord& d = *block_->record;
+        {
+            CurrentGuard g(&d);
+            if (!block_->modal) pull_all(d);
+            int32_t id = d.dialog_id, reason = INDEX_DESTROY;
+            d.dialog_callback(d, id, reason);
+            if (!block_->modal) d.window = 0;
+        }
+        if (active_modeless_dialog == &d) active_modeless_dialog = nullptr;
+        blocks().erase(h);
+        if (!block_->modal) {
+            delete block_;
+            delete this;
+        }
+    }
+    DialogStartBlock* block_;
+};
+
+DialogStartBlock* new_block(DialogRecord& d, bool modal) {
+    auto* b = new DialogStartBlock{};
+    b->size = sizeof(DialogStartBlock);
+    b->signature = kStartSignature;
+    b->record = &d;
+    b->modal = modal ? 1 : 0;
+    return b;
+}
+
+plat::DialogOwner resolve_owner(intptr_t h) {
+    plat::DialogOwner o;
+    if (h == 0) return o;
+    auto dh = reinterpret_cast<plat::DialogHandle>(h);
+    if (plat::dialog_is_valid(dh)) {
+        o.dialog = dh;
+        return o;
+    }
+    plat::DialogHandle host = nullptr;
+    int id = 0;
+    if (plat::ctl_resolve(h, &host, &id)) {
+        o.dialog = host;
+        o.tab_control_id = id;
+        return o;
+    }
+    int32_t frame_unit = kFrameUnit;
+    if (h == window_get_handle(frame_unit)) o.window = reinterpret_cast<plat::WindowHandle>(h);
+    return o;
+}
+
+intptr_t frame_handle() {
+    int32_t frame_unit = kFrameUnit;
+    intptr_t f = window_get_handle(frame_unit);
+    return f == -1 ? 0 : f;
+}
+
+// Decodes the record's template; false when it cannot be had.
+bool load_spec(DialogRecord& d, plat::DlgSpec& spec) {
+    res::Entry e;
+    if (!d.table || !res::find(own_entry(d).id, res::kTypeDialog, d.dialog_id, 0, &e)) return false;
+    return decode_template(e.data, e.size, spec);
+}
+
+int32_t run_modal(DialogRecord& d, intptr_t owner) {
+    if (!d.table || d.window) return -1;
+    DialogRecord* saved = running_modal_dialog;
+    running_modal_dialog = &d;
+    if (owner == 0) {
+        if (saved && saved->window)
+            owner = saved->window;
+        else if (current_dialog && current_dialog->window)
+            owner = current_dialog->window;
+        else
+            owner = frame_handle();
+    }
+    int32_t result = -1;
+    if (is_true(own_entry(d).pending)) {
+        // No container component for ActiveX controls exists here.
+        dlg_error(kDlgErrNoContainer);
+    } else {
+        plat::DlgSpec spec;
+        if (load_spec(d, spec)) {
+            DialogStartBlock* block = new_block(d, true);
+            Procedure proc(block);
+            plat::DialogHandle h = plat::dialog_create(spec, resolve_owner(owner), &proc, true);
+            if (h) {
+                plat::dialog_run_modal(h);
+                result = d.return_value;
+            }
+            d.window = 0;
+            delete block;
+        }
+    }
+    running_modal_dialog = saved;
+    return result;
+}
+
+}  // namespace
+
+int32_t page_dialog_id(plat::DialogHandle page) {
+    DialogStartBlock* b = block_of(page);
+    return b ? b->record->dialog_id : 0;
+}
+
+}  // namespace rv::dlg
+
+using namespace rv::dlg;
+namespace plat = rv::plat;
+
+int32_t DLGMODAL(DialogRecord& dlg) {
+    intptr_t owner = 0;
+    return dlg_modal_with_parent(dlg, owner);
+}
+
+int32_t dlg_modal_with_parent(DialogRecord& dlg, const intptr_t& owner) {
+    int32_t result = -1;
+    intptr_t o = owner;
+    if (plat::on_message_thread())
+        result = run_modal(dlg, o);
+    else
+        plat::call_on_message_thread([&] { result = run_modal(dlg, o); });
+    return result;
+}
+
+int32_t DLGMODELESS(DialogRecord& dlg, const int32_t* show_command, const intptr_t* owner) {
+    int32_t show = show_command ? *show_command : 1;
+    intptr_t o = owner ? *owner : 0;
+    bool created = false;
+    auto run = [&] {
+        if (!dlg.table || dlg.window) return;
+        if (o == 0) o = current_dialog && current_dialog->window ? current_dialog->window : frame_handle();
+        if (is_true(own_entry(dlg).pending)) {
+            dlg_error(kDlgErrNoContainer);
+            return;
+        }
+        plat::DlgSpec spec;
+        if (!load_spec(dlg, spec)) return;
+        DialogStartBlock* block = new_block(dlg, false);
+        auto* proc = new Procedure(block);
+        plat::DialogHandle h = plat::dialog_create(spec, resolve_owner(o), proc, false);
+        // The window was made; a dialog closed by its own initialisation
+        // callback is gone already, and its procedure with it.
+        created = true;
+        if (h) plat::dialog_show(h, show);
+    };
+    if (plat::on_message_thread())
+        run();
+    else
+        plat::call_on_message_thread(run);
+    return logical(created);
+}
+
+void DLGEXIT(DialogRecord& dlg) {
+    on_dialog_thread(dlg, [&] {
+        if (!dlg.window) return;
+        auto h = handle_of(dlg);
+        DialogStartBlock* b = block_of(h);
+        bool modal = b && b->modal;
+        if (modal) pull_all(dlg);
+        plat::dialog_end(h, dlg.return_value);
+        dlg.window = 0;
+    });
+}
+
+void dlg_set_return(DialogRecord& dlg, const int32_t& value) {
+    int32_t v = value;
+    on_dialog_thread(dlg, [&] { dlg.return_value = v; });
+}
+
+void dlg_set_title(DialogRecord& dlg, const char* text, const int32_t& length) {
+    if (!dlg.table) return;
+    std::string t = trim_right(text, length > 0 ? static_cast<size_t>(length) : 0);
+    on_dialog_thread(dlg, [&] {
+        ControlEntry& own = own_entry(dlg);
+        tb_set(own.text, t.data(), t.size());
+        if (dlg.window) plat::dialog_set_title(handle_of(dlg), t);
+    });
+}
+
+int32_t dlg_send_ctrl_message(DialogRecord& dlg, const int32_t& id, const int32_t& message, const intptr_t& p1,
+                              const intptr_t& p2) {
+    intptr_t result = 0;
+    on_dialog_thread(dlg, [&] {
+        if (!dlg.window || !plat::ctl_exists(handle_of(dlg), id)) return;
+        result = plat::ctl_message(handle_of(dlg), id, static_cast<uint32_t>(message), static_cast<uintptr_t>(p1), p2);
+    });
+    return static_cast<int32_t>(result);
+}
+
+intptr_t dlg_control_window(DialogRecord& dlg, const int32_t& id) {
+    intptr_t h = 0;
+    on_dialog_thread(dlg, [&] {
+        if (dlg.window) h = plat::ctl_handle(handle_of(dlg), id);
+    });
+    return h;
+}
+
+int32_t dlg_is_dialog_message(const void* message) {
+    // The pointer belongs to the message thread.
+    DialogRecord* d = nullptr;
+    if (plat::on_message_thread() || !plat::app_exists())
+        d = active_modeless_dialog;
+    else
+        plat::call_on_message_thread([&] { d = active_modeless_dialog; });
+    if (!d || !message) return kFalse;
+    return dlg_is_dialog_message(message, *d);
+}
+
+int32_t dlg_is_dialog_message(const void* message, DialogRecord& dlg) {
+    // The toolkit hands input to the dialog window itself; a message of the
+    // program's own loop counts as consumed while the dialog takes input.
+    bool consumed = false;
+    on_dialog_thread(dlg, [&] { consumed = message && dlg.window && plat::dialog_accepts_input(handle_of(dlg)); });
+    return logical(consumed);
+}
+
+int32_t DLGSETCTRLEVENTHANDLER(DialogRecord& dlg, const int32_t& id, void* routine, const int32_t& dispatch_id,
+                               const int32_t* event_id) {
+    bool ok = false;
+    on_dialog_thread(dlg, [&] {
+        ControlEntry* e = find_row(dlg, id);
+        if (!e || e->kind != kCtlActiveX || is_true(e->duplicate) || e->callback_count < 1) return;
+        auto* b = reinterpret_cast<EventBinding*>(e->callbacks[0]);
+        b->words[0] = routine;
+        b->words[1] = reinterpret_cast<void*>(static_cast<intptr_t>(dispatch_id));
+        b->words[2] = reinterpret_cast<void*>(static_cast<intptr_t>(event_id ? *event_id : 0));
+        ok = true;
+    });
+    return logical(ok);
+}

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Drives the dialog demo on a real X server (Xvfb with a window manager):
+# the form opens from the menu, takes typing and keyboard choices, and
+# closes with Escape (2) and with Enter on OK (1); the program prints what
+# the form held.
+set -uo pipefail
+PROGRAM="$1"
+OUT="${2:-/tmp/rv_e2e}/dialog_demo"
+mkdir -p "$OUT"
+
+fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; cat "$OUT/stdout.txt"; exit 1; }
+
+DISPLAY_NO=$((120 + RANDOM % 200))
+while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
+export DISPLAY=":${DISPLAY_NO}"
+unset QT_QPA_PLATFORM
+Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+XVFB=$!
+APP=""
+WM=""
+cleanup() {
+  [ -n "$APP" ] && kill "$APP" 2>/dev/null
+  [ -n "$WM" ] && kill "$WM" 2>/dev/null
+  kill "$XVFB" 2>/dev/null
+}
+trap cleanup EXIT
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 &
+WM=$!
+sleep 1
+
+NAME="$(basename "$PROGRAM")"
+"$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
+APP=$!
+
+wait_for() {  # wait_for <window name regex>
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  return 1
+}
+gone() {
+  for _ in $(seq 50); do
+    xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  return 1
+}
+open_form() {
+  local f
+  f=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
+  xdotool windowactivate --sync "$f" 2>/dev/null; sleep 0.3
+  xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key m
+  wait_for "^Every control" || fail "the form did not appear"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Every control' | head -1)" 2>/dev/null
+  sleep 0.5
+}
+close_box() {
+  wait_for "^Dialog demo$" || fail "the summary box did not appear"
+  xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Dialog demo$' | head -1)" 2>/dev/null
+  sleep 0.2; xdotool key Return
+  gone "^Dialog demo$" || fail "the summary box did not close"
+}
+
+wait_for "^${NAME}\$" || fail "frame did not appear"
+sleep 0.5
+
+# First run: select the name, type another, leave with Escape.
+open_form
+xdotool key ctrl+a; xdotool type --delay 30 "Grace"; sleep 0.3
+wait_for "^Every control - Grace$" || fail "the name callback did not set the title"
+import -window root "$OUT/form.png"
+xdotool key Escape
+close_box
+grep -q "DLGMODAL returned 2" "$OUT/stdout.txt" || fail "Escape did not give 2"
+grep -q "Name: Grace" "$OUT/stdout.txt" || fail "the typed name was not read back"
+
+# Second run: Tab to the check box, clear it with Space, press OK by Enter.
+open_form
+xdotool key Tab; sleep 0.1; xdotool key space; sleep 0.2
+import -window root "$OUT/form2.png"
+xdotool key Return
+close_box
+tail -n 14 "$OUT/stdout.txt" | grep -q "DLGMODAL returned 1" || fail "Enter did not press OK"
+tail -n 14 "$OUT/stdout.txt" | grep -q "Subscribed: no" || fail "the check box was not read back"
+echo "PASS"
