@@ -57,6 +57,8 @@ void choose(int menu, int index);
 rv::plat::MenuItem item(int menu, int index);
 
 // The graphics window's client area now.
+// The title screen as start-up painted it.
+const rv::plat::Snapshot& title_screen();
 rv::plat::Snapshot screen();
 
 }  // namespace launcher_test

@@ -51,8 +51,12 @@ int answer_box(const rv::plat::BoxRequest& req) {
     return (req.flags & 0xF) == rv::plat::kBoxYesNo ? rv::plat::kIdYes : rv::plat::kIdOk;
 }
 
+rv::plat::Snapshot g_title;
+
 void run_tests() {
     while (!g_laid_out) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    // The title screen as start-up leaves it, before any test draws on it.
+    g_title = screen();
     ::testing::InitGoogleTest(&g_argc, g_argv);
     int result = RUN_ALL_TESTS();
     if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) result = 1;
@@ -112,6 +116,8 @@ void choose(int menu, int index) {
     int id = item(menu, index).id;
     rv::plat::call_on_message_thread([id] { rv::frame_events()->command(id); });
 }
+
+const rv::plat::Snapshot& title_screen() { return g_title; }
 
 rv::plat::Snapshot screen() {
     rv::plat::Snapshot shot;

@@ -171,15 +171,18 @@ struct Box {
 };
 
 // Pixels of `shot` in `colour`, and whether any lies outside `box`.
-int count_colour(const rv::plat::Snapshot& shot, uint32_t colour, const Box& box, bool* outside) {
+// Pixels of `colour` inside `box`; `outside` tells whether anything changed
+// against `before` outside `allowed` (the title's own smoothed edges may
+// hold any grey, so only changes count).
+int count_colour(const rv::plat::Snapshot& shot, uint32_t colour, const Box& box, const rv::plat::Snapshot& before,
+                 const Box& allowed, bool* outside) {
     int n = 0;
     *outside = false;
     for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            if (shot.at(x, y) == colour) {
-                ++n;
-                if (!box.holds(x, y)) *outside = true;
-            }
+        for (int x = 0; x < shot.width; ++x) {
+            if (shot.at(x, y) == colour && box.holds(x, y)) ++n;
+            if (!allowed.holds(x, y) && shot.at(x, y) != before.at(x, y)) *outside = true;
+        }
     return n;
 }
 
@@ -210,11 +213,11 @@ TEST_F(Launcher, FeedbackDrawsAndErasesInItsRectangles) {
         auto& steps = record().sleeps;
         ASSERT_EQ(steps.size(), 14u);
         bool outside = false;
-        EXPECT_GT(count_colour(steps[0].screen, kFeedbackText, c.found, &outside), 100);
+        EXPECT_GT(count_colour(steps[0].screen, kFeedbackText, c.found, start, c.found, &outside), 100);
         EXPECT_FALSE(outside);
         EXPECT_TRUE(all_colour(steps[1].screen, kGrey, c.found));
         for (size_t i = 2; i < 14; i += 2) {
-            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, &outside), 50) << "cycle " << i / 2;
+            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, start, c.found, &outside), 50) << "cycle " << i / 2;
             EXPECT_FALSE(outside);
             EXPECT_TRUE(all_colour(steps[i + 1].screen, kGrey, wait)) << "cycle " << i / 2;
         }
@@ -342,7 +345,7 @@ TEST_F(Launcher, WindowIsFixedAndBare) {
 }
 
 TEST_F(Launcher, TitleScreenIsGreyWithLogoAndRaisedTitle) {
-    rv::plat::Snapshot s = screen();
+    const rv::plat::Snapshot& s = title_screen();
     ASSERT_GE(s.width, 700);
     ASSERT_GE(s.height, 420);
     for (auto [x, y] : {std::pair{2, 2}, {700, 20}, {20, 300}, {700, 300}})

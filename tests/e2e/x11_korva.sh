@@ -37,8 +37,6 @@ MimeType=application/vnd.ms-powerpoint;x-scheme-handler/https;
 DESK
 printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n' \
   >"$WORK/config/mimeapps.list"
-export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/sys" XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/sys"
-export PATH="$WORK/bin:$PATH"
 
 # The course: the logo and the summary; lesson 5 is missing.
 cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
@@ -55,8 +53,13 @@ cleanup() { [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/
 trap cleanup EXIT
 for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 openbox >/dev/null 2>&1 &
-for _ in $(seq 50); do xdotool search --class openbox >/dev/null 2>&1 && break; sleep 0.1; done
+# The window manager is ready once it has announced itself on the root window.
+for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 
+# Only the launcher sees the test's desktop: the window manager keeps its own
+# configuration.
+export XDG_DATA_HOME="$WORK/data" XDG_DATA_DIRS="$WORK/sys" XDG_CONFIG_HOME="$WORK/config" XDG_CONFIG_DIRS="$WORK/sys"
+export PATH="$WORK/bin:$PATH"
 (cd "$WORK/course" && exec "$PROGRAM" >"$OUT/korva_stdout.txt" 2>"$OUT/korva_stderr.txt") &
 APP=$!
 
