@@ -7,9 +7,10 @@ namespace korva {
 
 #define KORVA_COURSE_DOMAIN "korva-estruturas.example.org"
 #define KORVA_COURSE_SITE "https://www." KORVA_COURSE_DOMAIN
+#define KORVA_HOME_PAGE KORVA_COURSE_SITE "/curso1/"
 
 inline constexpr const char* kCourseDomain = KORVA_COURSE_DOMAIN;
-inline constexpr const char* kHomePage = KORVA_COURSE_SITE "/curso1/";
+inline constexpr const char* kHomePage = KORVA_HOME_PAGE;
 inline constexpr const char* kEmail = "mailto:orlando@" KORVA_COURSE_DOMAIN;
 inline constexpr const char* kCurriculum = KORVA_COURSE_SITE "/curriculo/";
 inline constexpr const char* kProgramFolder = KORVA_COURSE_SITE "/programas/";

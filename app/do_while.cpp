@@ -3,6 +3,7 @@
 
 #include "app/korva.h"
 #include "app/latin1.h"
+#include "runtime/dialog/dialog.h"
 #include "runtime/ravendel.h"
 
 using korva::operator""_l1;
@@ -38,6 +39,21 @@ static_assert(kSummaryFound.length == 19 && kLessonFound.length == 16);
 
 const Feedback kSummaryFeedback{kSummaryFound.c_str(), 19, 220, 300, {210, 295, 690, 340}, 500, 500, 2500, 1000};
 const Feedback kLessonFeedback{kLessonFound.c_str(), 16, 250, 300, {240, 295, 490, 340}, 1500, 500, 5000, 2000};
+
+// The print chooser: its radio buttons, the files they open and the shorter
+// feedback after an editable presentation was handed to the desktop.
+constexpr int32_t kChooserDialog = 102;
+constexpr int32_t kOkButton = 1;
+constexpr int32_t kSummaryChoice = 1015;
+constexpr int32_t kFirstLessonChoice = 1000;  // lesson n is 1000 + n - 1
+constexpr int32_t kShowInPlace = 5;
+constexpr auto& kSummaryEditable = "Sumário.ppt"_l1;
+constexpr auto& kPrintSummaryFound = "   Encontrado!"_l1;
+static_assert(kPrintSummaryFound.length == 14);
+const Feedback kPrintSummaryFeedback{kPrintSummaryFound.c_str(), 14, 250, 300, {240, 295, 490, 340},
+                                     500, 500, 2500, 1000};
+const Feedback kPrintLessonFeedback{kLessonFound.c_str(), 16, 250, 300, {240, 295, 490, 340}, 500, 500, 2500, 1000};
+DialogRecord g_chooser{};
 
 constexpr auto& kWait = "Espere...";
 constexpr int16_t kWaitX = 305, kWaitY = 300;
@@ -90,8 +106,38 @@ void open_presentation(int32_t code) {
         feedback(code > 0 ? kLessonFeedback : kSummaryFeedback);
 }
 
-// The print chooser; its dialog comes with the dialog runtime.
-void choose_and_print() { SELETOR = 0; }
+// The print chooser: the user picks the summary or a lesson, and its
+// editable presentation opens in the desktop's presentation program.
+void choose_and_print() {
+    dlg_init(kChooserDialog, g_chooser);
+    const int32_t button = DLGMODAL(g_chooser);
+    int32_t chosen[16] = {};  // the summary, then lessons 1 to 15
+    dlg_get_logical(g_chooser, kSummaryChoice, chosen[0]);
+    for (int32_t n = 1; n <= 15; ++n) dlg_get_logical(g_chooser, kFirstLessonChoice + n - 1, chosen[n]);
+    dlg_uninit(g_chooser);
+    if (button != kOkButton) {
+        SELETOR = 0;
+        return;
+    }
+    const bool summary = chosen[0] & 1;
+    intptr_t owner = window_get_handle(kFrameUnit);
+    int32_t r = 0;
+    for (int32_t n = 0; n <= 15; ++n) {
+        if (!(chosen[n] & 1)) continue;
+        char lesson_file[24];  // room for any int, so the name is never cut
+        const char* file = kSummaryEditable.c_str();
+        if (n > 0) {
+            std::snprintf(lesson_file, sizeof lesson_file, "Aula_%02d.ppt", static_cast<int>(n));
+            file = lesson_file;
+        }
+        r = shell_open(owner, "open", file, nullptr, nullptr, kShowInPlace);
+    }
+    SELETOR = 0;
+    if (r != kOpened)
+        message_box(summary ? kSummaryMissing.c_str() : kLessonMissing.c_str(), kAttention.c_str(), 0x30);
+    else
+        feedback(summary ? kPrintSummaryFeedback : kPrintLessonFeedback);
+}
 
 }  // namespace
 

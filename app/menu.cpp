@@ -1,9 +1,11 @@
 // Unit MENU: the course menu bar and its routines.
+#include <cstring>
 #include <string>
 
 #include "app/course_addresses.h"
 #include "app/korva.h"
 #include "app/latin1.h"
+#include "runtime/dialog/dialog.h"
 #include "runtime/ravendel.h"
 
 using korva::operator""_l1;
@@ -160,8 +162,48 @@ void ADVERT(int32_t& checked) {
     menu_set_flags(4, 0, kEnable);
 }
 
+namespace {
+
+constexpr int32_t kCitationDialog = 183;
+constexpr int32_t kSentenceBox = 1007;
+constexpr int32_t kReferenceBox = 1008;
+constexpr int32_t kFieldLength = 1000;
+
+constexpr auto& kSentence = "... e a discretização foi realizada com base em Tamarin (2009)."_l1;
+constexpr auto& kReference =
+    "TAMARIN, O. V. Métodos numéricos aplicados à engenharia das estruturas (2008-2009), Curso 1, "
+    "Apresentações em Powerpoint, online, disponível em: <" KORVA_HOME_PAGE ">, data de acesso: dia/mês/ano."_l1;
+static_assert(kSentence.length <= kFieldLength && kReference.length <= kFieldLength);
+
+DialogRecord g_citation{};
+
+// A text held in a blank-padded field, as the dialog receives it: without
+// its leading and trailing blanks.
+struct Field {
+    char text[kFieldLength];
+    explicit Field(const char* value, size_t length) {
+        std::memset(text, ' ', sizeof text);
+        std::memcpy(text, value, length);
+    }
+    void set_into(DialogRecord& dlg, int32_t id) const {
+        int32_t first = 0, end = kFieldLength;
+        while (first < end && text[first] == ' ') ++first;
+        while (end > first && text[end - 1] == ' ') --end;
+        dlg_set_text(dlg, id, text + first, end - first);
+    }
+};
+
+}  // namespace
+
 void CITE(int32_t& checked) {
     checked = -1;
+    const Field sentence(kSentence.c_str(), kSentence.length);
+    const Field reference(kReference.c_str(), kReference.length);
     for (int32_t m = 1; m <= 5; ++m) menu_set_flags(m, 0, kGray);
+    dlg_init(kCitationDialog, g_citation);
+    sentence.set_into(g_citation, kSentenceBox);
+    reference.set_into(g_citation, kReferenceBox);
+    DLGMODAL(g_citation);
+    dlg_uninit(g_citation);
     for (int32_t m = 1; m <= 5; ++m) menu_set_flags(m, 0, kEnable);
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/course_addresses.h"
+#include "runtime/dialog/dlg_internal.h"
 #include "runtime/window/globals.h"
 #include "tests/app/launcher_fixture.h"
 
@@ -170,7 +171,6 @@ struct Box {
     bool holds(int x, int y) const { return x >= x1 && x <= x2 && y >= y1 && y <= y2; }
 };
 
-// Pixels of `shot` in `colour`, and whether any lies outside `box`.
 // Pixels of `colour` inside `box`; `outside` tells whether anything changed
 // against `before` outside `allowed` (the title's own smoothed edges may
 // hold any grey, so only changes count).
@@ -393,6 +393,143 @@ TEST(FramePlacement, FollowsTheLayoutTable) {
         EXPECT_EQ(r.w, c.expected.w);
         EXPECT_EQ(h, c.height_after);
         EXPECT_EQ(w, c.width_after);
+    }
+}
+
+
+// -- the print chooser and the citation dialog ---------------------------------
+
+using rv::plat::DialogHandle;
+
+// Runs `act` inside the next modal dialog's own loop, once its window is up.
+// Queued before the menu command, it waits on the queue for the dialog.
+void in_dialog(std::function<void(DialogHandle)> act, int tries = 10000) {
+    rv::plat::post_to_message_thread([act, tries] {
+        DialogRecord* running = rv::dlg::running_modal_dialog;
+        if (running && running->window)
+            act(rv::dlg::handle_of(*running));
+        else if (tries > 0)
+            in_dialog(act, tries - 1);
+        else
+            ADD_FAILURE() << "no dialog came up";
+    });
+}
+
+const std::string kSumarioPpt = kSumario + ".ppt";
+constexpr int kPrintMenu = 3, kChooserItem = 1;
+
+TEST_F(Launcher, ChooserOkAtOnceOpensTheEditableSummary) {
+    add_file(kSumarioPpt);
+    std::string title;
+    int summary_checked = -1;
+    std::vector<bool> menus_in_dialog;
+    in_dialog([&](DialogHandle h) {
+        title = rv::plat::dialog_title(h);
+        summary_checked = rv::plat::ctl_check(h, 1015);
+        menus_in_dialog = menu_states();
+        rv::plat::dlg_test_click(h, 1);
+    });
+    choose(kPrintMenu, kChooserItem);
+    EXPECT_EQ(title, "KORVA I");
+    EXPECT_EQ(summary_checked, 1);
+    EXPECT_EQ(menus_in_dialog, (std::vector<bool>{true, true, true, false, false}));
+    EXPECT_EQ(desktop().take("open.log"), (course() / kSumarioPpt).string() + "\n");
+    EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
+    std::lock_guard<std::mutex> l(record().lock);
+    ASSERT_EQ(record().sleeps.size(), 14u);
+    // "   Encontrado!" at (250, 300), inside its erase rectangle.
+    const Box found{240, 295, 490, 340};
+    bool outside = false;
+    EXPECT_GT(count_colour(record().sleeps[0].screen, kFeedbackText, found, before, found, &outside), 100);
+    EXPECT_FALSE(outside);
+    EXPECT_TRUE(all_colour(record().sleeps[1].screen, kGrey, found));
+    EXPECT_TRUE(record().boxes.empty());
+}
+
+TEST_F(Launcher, ChooserOpensTheChosenLesson) {
+    add_file("Aula_12.ppt");
+    in_dialog([](DialogHandle h) {
+        rv::plat::dlg_test_click(h, 1011);  // "Aula 12"
+        rv::plat::dlg_test_click(h, 1);
+    });
+    choose(kPrintMenu, kChooserItem);
+    EXPECT_EQ(desktop().take("open.log"), (course() / "Aula_12.ppt").string() + "\n");
+    // The lesson's text shows for 0.5 s here, not the lesson menu's 1.5 s.
+    EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
+    EXPECT_TRUE(record().boxes.empty());
+}
+
+TEST_F(Launcher, ChooserLeftWithoutOkOpensNothing) {
+    add_file(kSumarioPpt);
+    const std::pair<const char*, std::function<void(DialogHandle)>> ways[] = {
+        {"Cancelar", [](DialogHandle h) { rv::plat::dlg_test_click(h, 2); }},
+        {"Escape", [](DialogHandle h) { rv::plat::dlg_test_key(h, rv::plat::DlgKey::Escape); }},
+        {"close box", [](DialogHandle h) { rv::plat::dlg_test_close(h); }},
+    };
+    for (const auto& [name, act] : ways) {
+        SCOPED_TRACE(name);
+        record().clear();
+        in_dialog(act);
+        choose(kPrintMenu, kChooserItem);
+        EXPECT_FALSE(desktop().has("open.log"));
+        EXPECT_TRUE(sleeps().empty());
+        EXPECT_TRUE(record().boxes.empty());
+        EXPECT_EQ(menu_states(), std::vector<bool>(5, false));
+        EXPECT_EQ(SELETOR, 0);
+    }
+}
+
+TEST_F(Launcher, ChooserWarnsOfAMissingEditablePresentation) {
+    const struct {
+        int control;  // 0: OK at once, the summary
+        std::string text;
+    } cases[] = {
+        {0, "Aten\xE7\xE3o: O sum\xE1rio n\xE3o foi encontrado no diret\xF3rio deste curso!"},
+        {1004, "Aten\xE7\xE3o: Esta aula n\xE3o foi encontrada no diret\xF3rio deste curso!"},  // "Aula 5"
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        record().clear();
+        in_dialog([control = c.control](DialogHandle h) {
+            if (control) rv::plat::dlg_test_click(h, control);
+            rv::plat::dlg_test_click(h, 1);
+        });
+        choose(kPrintMenu, kChooserItem);
+        EXPECT_TRUE(sleeps().empty());
+        std::lock_guard<std::mutex> l(record().lock);
+        ASSERT_EQ(record().boxes.size(), 1u);
+        EXPECT_EQ(record().boxes[0].text, c.text);
+        EXPECT_EQ(record().boxes[0].caption, kAtencao);
+        EXPECT_EQ(record().boxes[0].flags & 0xFFF, 0x30u);
+    }
+}
+
+TEST_F(Launcher, CitationDialogShowsTheReferenceWithTheMenusGrayed) {
+    const std::string sentence = "... e a discretiza\xE7\xE3o foi realizada com base em Tamarin (2009).";
+    const std::string reference = std::string("TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
+                                              "(2008-2009), Curso 1, Apresenta\xE7\xF5" "es em Powerpoint, online, "
+                                              "dispon\xED" "vel em: <") +
+                                  korva::kHomePage + ">, data de acesso: dia/m\xEAs/ano.";
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        std::string title, upper, lower, upper_after_typing;
+        std::vector<bool> menus_in_dialog;
+        in_dialog([&](DialogHandle h) {
+            title = rv::plat::dialog_title(h);
+            upper = rv::plat::ctl_text(h, 1007);
+            lower = rv::plat::ctl_text(h, 1008);
+            menus_in_dialog = menu_states();
+            rv::plat::dlg_test_type(h, 1007, "x");  // read-only: typing changes nothing
+            upper_after_typing = rv::plat::ctl_text(h, 1007);
+            rv::plat::dlg_test_click(h, 2);  // "&OK"
+        });
+        choose(4, 21);
+        EXPECT_EQ(title, "Como Citar Este Trabalho");
+        EXPECT_EQ(upper, sentence);
+        EXPECT_EQ(lower, reference);
+        EXPECT_EQ(upper_after_typing, sentence);
+        EXPECT_EQ(menus_in_dialog, std::vector<bool>(5, true));
+        EXPECT_EQ(menu_states(), std::vector<bool>(5, false));
     }
 }
 
