@@ -2,7 +2,9 @@
 # The launcher on a real X server (Xvfb with a window manager), driven by key
 # presses against a desktop made for the test: the summary opens through the
 # menus with its animation, a missing lesson gives the warning, and Sair ends
-# the program with status 0. The title screen's screenshot is kept.
+# the program with status 0; the print chooser opens a chosen lesson's
+# editable form and the citation dialog opens and closes. The screenshots are
+# kept.
 #   x11_korva.sh <korva> <course folder> <output folder>
 set -uo pipefail
 PROGRAM="$1"
@@ -40,7 +42,7 @@ printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\n
 
 # The course: the logo and the summary; lesson 5 is missing.
 cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
-cp "$SOURCE_COURSE/Sum"*".pps" "$WORK/course/"
+cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$WORK/course/"
 
 DISPLAY_NO=$((300 + RANDOM % 300))
 while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
@@ -117,6 +119,41 @@ xdotool key Return
 for _ in $(seq 50); do [ -z "$(visible '^Aten')" ] && break; sleep 0.1; done
 [ -z "$(visible '^Aten')" ] || fail "the warning did not close"
 
+# Imprimir > Escolher a Aula: the chooser opens with the summary checked; a
+# click checks "Aula 1" and Enter presses the default button, OK.
+: >"$WORK/opened.log"
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+xdotool key --clearmodifiers alt+m
+sleep 0.3
+xdotool key e
+wait_window '^KORVA I$' || fail "the print chooser did not open"
+shot korva_chooser.png
+CHOOSER=$(visible '^KORVA I$')
+xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
+# "Aula 1" stands 51 pixels below the client area's top, its label 151
+# pixels from the left edge (the dialog's font makes 8-point dialog units).
+xdotool mousemove --window "$CHOOSER" 151 51 click 1
+sleep 0.2
+shot korva_chooser_lesson.png
+xdotool key Return
+for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
+grep -q "/course/Aula_01\.ppt$" "$WORK/opened.log" || fail "the chooser did not open Aula_01.ppt: $(cat "$WORK/opened.log")"
+[ -z "$(visible '^KORVA I$')" ] || fail "the chooser stayed open"
+sleep 10  # the chooser's feedback lasts 9.5 s
+
+# Informacoes > Como Citar Este Trabalho: the citation dialog, closed with Escape.
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+xdotool key --clearmodifiers alt+i
+sleep 0.3
+xdotool key t
+wait_window '^Como Citar Este Trabalho$' || fail "the citation dialog did not open"
+shot korva_citation.png
+CITATION=$(visible '^Como Citar Este Trabalho$')
+xdotool windowactivate --sync "$CITATION" 2>/dev/null
+xdotool key Escape
+for _ in $(seq 50); do [ -z "$(visible '^Como Citar')" ] && break; sleep 0.1; done
+[ -z "$(visible '^Como Citar')" ] || fail "the citation dialog did not close"
+
 # Sair > Sair.
 xdotool windowactivate --sync "$FRAME" 2>/dev/null
 xdotool key --clearmodifiers alt+s
@@ -128,4 +165,4 @@ wait "$APP"
 STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-echo "PASS: title screen ($OUT/korva_title.png), summary opened with its animation, warning for a missing lesson, Sair status 0"
+echo "PASS: title screen ($OUT/korva_title.png), summary opened with its animation, warning for a missing lesson, chooser opened Aula_01.ppt, citation dialog ($OUT/korva_citation.png), Sair status 0"
