@@ -15,11 +15,15 @@ set(RV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Ravendel)
 # install test builds a program against the installed copy).
 set(RV_PUBLIC_HEADERS
   runtime/ravendel.h
+  runtime/dialog/dialog.h
+  runtime/graphics/fonts/fonts.h
+  runtime/graphics/images/images.h
   runtime/graphics/graphics.h
   runtime/graphics/draw_state.h
   runtime/window/boxes.h
   runtime/window/desktop.h
   runtime/window/menus.h
+  runtime/window/mouse.h
   runtime/window/records.h
   runtime/window/runtime.h
   runtime/window/windows.h
@@ -30,7 +34,8 @@ foreach(header IN LISTS RV_PUBLIC_HEADERS)
           DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ravendel/${dir} COMPONENT ravendel_dev)
 endforeach()
 
-install(TARGETS ravendel rv_window rv_graphics rv_diag rv_platform EXPORT RavendelTargets
+install(TARGETS ravendel rv_dialog rv_dialog_core rv_window rv_fonts rv_images rv_graphics rv_diag rv_platform
+        EXPORT RavendelTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ravendel_dev)
 install(TARGETS rv_trace_gen EXPORT RavendelTargets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT ravendel_dev)

@@ -130,9 +130,9 @@ wait_window '^KORVA I$' || fail "the print chooser did not open"
 shot korva_chooser.png
 CHOOSER=$(visible '^KORVA I$')
 xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
-# "Aula 1" stands 51 pixels below the client area's top, its label 151
-# pixels from the left edge (the dialog's font makes 8-point dialog units).
-xdotool mousemove --window "$CHOOSER" 151 51 click 1
+# The centre of "Aula 1": (65, 26) to (101, 36) in dialog units, which the
+# dialog's 8-point font makes 6 by 13 pixels per 4 by 8 units.
+xdotool mousemove --window "$CHOOSER" $(((65 + 18) * 6 / 4)) $(((26 + 5) * 13 / 8)) click 1
 sleep 0.2
 shot korva_chooser_lesson.png
 xdotool key Return

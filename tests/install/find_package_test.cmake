@@ -19,10 +19,12 @@ foreach(f include/ravendel/runtime/ravendel.h lib/cmake/Ravendel/RavendelConfig.
     message(FATAL_ERROR "not installed: ${f}")
   endif()
 endforeach()
-file(GLOB libs ${prefix}/lib/librv_*.a)
-list(LENGTH libs nlibs)
-if(NOT nlibs EQUAL 4)
-  message(FATAL_ERROR "expected the four runtime libraries, found: ${libs}")
+file(GLOB libs RELATIVE ${prefix}/lib ${prefix}/lib/librv_*.a)
+list(SORT libs)
+set(expected librv_diag.a librv_dialog.a librv_dialog_core.a librv_fonts.a librv_graphics.a librv_images.a
+             librv_platform.a librv_window.a)
+if(NOT libs STREQUAL expected)
+  message(FATAL_ERROR "expected the runtime libraries ${expected}, found: ${libs}")
 endif()
 # Nothing of the source tree may leak into the installed package.
 get_filename_component(src_root ${CONSUMER_DIR}/../../.. ABSOLUTE)
