@@ -13,16 +13,6 @@ using namespace rvtest;
 
 namespace {
 
-WindowConfig sized(int16_t w, int16_t h) {
-    WindowConfig c;
-    std::memset(&c, 0, sizeof c);
-    c.surface_width = w;
-    c.surface_height = h;
-    c.text_columns = c.text_rows = c.colour_count = -1;
-    c.font_cell = -1;
-    return c;
-}
-
 // Each test draws into a window of its own, on unit 40.
 class Drawing : public ::testing::Test {
 protected:

@@ -59,16 +59,6 @@ std::string status_message() {
     return text;
 }
 
-WindowConfig sized(int16_t w, int16_t h) {
-    WindowConfig c;
-    std::memset(&c, 0, sizeof c);
-    c.surface_width = w;
-    c.surface_height = h;
-    c.text_columns = c.text_rows = c.colour_count = -1;
-    c.font_cell = -1;
-    return c;
-}
-
 // Each test uses a window of its own on unit 41, shown and active, with a
 // surface larger than the window so that it scrolls.
 class Mouse : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -57,6 +58,18 @@ bool wait_until(Pred done, double seconds = 10) {
 
 // Runs `fn` on the message thread and waits for it.
 inline void on_ui(const std::function<void()>& fn) { rv::plat::call_on_message_thread(fn); }
+
+// A configuration asking for a w by h surface, everything else the runtime's
+// choice.
+inline WindowConfig sized(int16_t w, int16_t h) {
+    WindowConfig c;
+    std::memset(&c, 0, sizeof c);
+    c.surface_width = w;
+    c.surface_height = h;
+    c.text_columns = c.text_rows = c.colour_count = -1;
+    c.font_cell = -1;
+    return c;
+}
 
 // Lets the message thread handle what is queued for it.
 inline void settle() {

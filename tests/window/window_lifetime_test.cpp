@@ -17,16 +17,6 @@ using namespace rvtest;
 
 namespace {
 
-WindowConfig sized(int16_t w, int16_t h) {
-    WindowConfig c;
-    std::memset(&c, 0, sizeof c);
-    c.surface_width = w;
-    c.surface_height = h;
-    c.text_columns = c.text_rows = c.colour_count = -1;
-    c.font_cell = -1;
-    return c;
-}
-
 long resident_kb() {
     long pages = 0, resident = 0;
     if (FILE* f = std::fopen("/proc/self/statm", "r")) {
