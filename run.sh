@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 ROOT="$(pwd)"
 ./tools/install_deps.sh
 BUILD_DIR="${BUILD_DIR:-build}"
-cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DRV_BUILD_TESTS=OFF >/dev/null
+cmake -S . -B "$BUILD_DIR" -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" -DRV_BUILD_APP=ON -DRV_BUILD_TESTS=OFF >/dev/null
 cmake --build "$BUILD_DIR" -j"$(nproc)"
 
 PROGRAM="$ROOT/$BUILD_DIR/bin/korva"
