@@ -7,27 +7,13 @@ set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}/dialog_demo"
 mkdir -p "$OUT"
+. "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
+# A failure also shows what the program printed.
+FAILURE_LOG="$OUT/stdout.txt"
 
-fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; cat "$OUT/stdout.txt"; exit 1; }
-
-DISPLAY_NO=$((120 + RANDOM % 200))
-while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
-export DISPLAY=":${DISPLAY_NO}"
-unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-APP=""
-WM=""
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null
-  kill "$XVFB" 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-WM=$!
-sleep 1
+trap x11_cleanup EXIT
+start_x_server 120 200
+start_window_manager
 
 NAME="$(basename "$PROGRAM")"
 "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
@@ -70,7 +56,7 @@ sleep 0.5
 open_form
 xdotool key ctrl+a; xdotool type --delay 30 "Grace"; sleep 0.3
 wait_for "^Every control - Grace$" || fail "the name callback did not set the title"
-import -window root "$OUT/form.png"
+screenshot form.png
 xdotool key Escape
 close_box
 grep -q "DLGMODAL returned 2" "$OUT/stdout.txt" || fail "Escape did not give 2"
@@ -79,7 +65,7 @@ grep -q "Name: Grace" "$OUT/stdout.txt" || fail "the typed name was not read bac
 # Second run: Tab to the check box, clear it with Space, press OK by Enter.
 open_form
 xdotool key Tab; sleep 0.1; xdotool key space; sleep 0.2
-import -window root "$OUT/form2.png"
+screenshot form2.png
 xdotool key Return
 close_box
 tail -n 14 "$OUT/stdout.txt" | grep -q "DLGMODAL returned 1" || fail "Enter did not press OK"

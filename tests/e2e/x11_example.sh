@@ -8,34 +8,12 @@ set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}"
 mkdir -p "$OUT"
-for tool in Xvfb xdotool openbox import convert compare xdpyinfo; do
-  command -v "$tool" >/dev/null && continue
-  # Where the tools were installed for the run (./test.sh), a missing one is a failure.
-  [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
-  echo "SKIP: $tool is not installed"; exit 77
-done
+. "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
+require_tools Xvfb xdotool openbox import convert compare xdpyinfo
 
-fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; exit 1; }
-
-DISPLAY_NO=$((120 + RANDOM % 200))
-while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
-export DISPLAY=":${DISPLAY_NO}"
-unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-APP=""
-WM=""
-cleanup() {
-  [ -n "$APP" ] && kill "$APP" 2>/dev/null
-  [ -n "$WM" ] && kill "$WM" 2>/dev/null
-  kill "$XVFB" 2>/dev/null
-}
-trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-xdpyinfo >/dev/null 2>&1 || fail "the X server did not start"
-openbox >/dev/null 2>&1 &
-WM=$!
-for _ in $(seq 100); do xdotool search --class openbox >/dev/null 2>&1 && break; sleep 0.1; done
+trap x11_cleanup EXIT
+start_x_server 120 200 || fail "the X server did not start"
+start_window_manager
 
 NAME="$(basename "$PROGRAM")"
 "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
@@ -51,11 +29,11 @@ at_least() { [ "$(count "$2")" -ge "$1" ]; }
 none_of() { [ "$(count "$1")" -eq 0 ]; }
 # Presses a key and waits until the screen changes (a menu opened).
 changed_from() {
-  import -window root "$OUT/now.png" 2>/dev/null &&
+  screenshot now.png &&
     [ "$(compare -metric AE "$1" "$OUT/now.png" null: 2>&1)" != "0" ]
 }
 press_for_window() {
-  import -window root "$OUT/before_key.png" 2>/dev/null
+  screenshot before_key.png
   xdotool key --clearmodifiers "$1"
   until_true changed_from "$OUT/before_key.png"
 }
@@ -75,7 +53,7 @@ SHOT="$OUT/start.png"
 # The drawing is on screen and the screen has settled (the program sizes its
 # window after the first configuration): two shots in a row are the same.
 settled() {
-  import -window root "$OUT/previous.png" 2>/dev/null || return 1
+  screenshot previous.png || return 1
   sleep 0.2
   import -window root "$SHOT" 2>/dev/null || return 1
   [ "$(count_in "$SHOT" 1024x768+0+0 '#000080')" -eq 24000 ] &&
@@ -138,7 +116,7 @@ awk -v s="$best_score" 'BEGIN {exit !(s >= 0.6)}' || fail "the status text match
 press_for_window alt+d || fail "the Demo menu did not open"
 xdotool key h
 until_true at_least 1 "^Greeting\$" || fail "the menu routine's box did not appear"
-import -window root "$OUT/hello_box.png"
+screenshot hello_box.png
 BOX=$(xdotool search --onlyvisible --name "^Greeting\$" | tail -1)
 activate "$BOX"
 xdotool key Return
@@ -149,7 +127,7 @@ activate "$FRAME"
 press_for_window alt+h || fail "the Help menu did not open"
 xdotool key a
 until_true at_least 2 "^${NAME}\$" || fail "the About box did not appear"
-import -window root "$OUT/about_box.png"
+screenshot about_box.png
 ABOUT=$(xdotool search --onlyvisible --name "^${NAME}\$" | grep -v "^${FRAME}\$" | head -1)
 activate "$ABOUT"
 xdotool key Return

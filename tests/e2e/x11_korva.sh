@@ -11,15 +11,11 @@ PROGRAM="$1"
 SOURCE_COURSE="$2"
 OUT="${3:-/tmp/rv_e2e_korva}"
 mkdir -p "$OUT"
-for tool in Xvfb xdotool openbox import convert xdpyinfo; do
-  command -v "$tool" >/dev/null && continue
-  # Where the tools were installed for the run (./test.sh), a missing one is a failure.
-  [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
-  echo "SKIP: $tool is not installed"; exit 77
-done
+. "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
+require_tools Xvfb xdotool openbox import convert xdpyinfo
 
 WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"
-fail() { echo "FAIL: $*"; import -window root "$OUT/korva_failure.png" 2>/dev/null; exit 1; }
+FAILURE_SHOT=korva_failure.png
 
 # The desktop: presentations and addresses open in a recorder.
 mkdir -p "$WORK/bin" "$WORK/data/applications" "$WORK/config" "$WORK/sys" "$WORK/course"
@@ -44,19 +40,10 @@ printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\n
 cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
 cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$WORK/course/"
 
-DISPLAY_NO=$((300 + RANDOM % 300))
-while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
-export DISPLAY=":${DISPLAY_NO}"
-unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-APP=""
-cleanup() { [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; rm -rf "$WORK"; }
+cleanup() { x11_cleanup KILL; rm -rf "$WORK"; }
 trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-# The window manager is ready once it has announced itself on the root window.
-for _ in $(seq 100); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+start_x_server 300 300
+start_window_manager
 
 # Only the launcher sees the test's desktop: the window manager keeps its own
 # configuration.
@@ -73,13 +60,12 @@ wait_window() {  # wait_window <name regex>: waits up to 10 s
 colour_count() {  # colour_count <png> <#RRGGBB>
   convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) {s += int($1)} END {print s + 0}'
 }
-shot() { import -window root "$OUT/$1"; }
 
 wait_window '^korva$' || fail "the frame did not appear"
 FRAME=$(visible '^korva$')
 # The title screen stands once its grey surface and both title passes show.
 for _ in $(seq 100); do
-  shot korva_title.png
+  screenshot korva_title.png
   [ "$(colour_count "$OUT/korva_title.png" '#505050')" -gt 2000 ] && break
   sleep 0.1
 done
@@ -98,7 +84,7 @@ for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
 grep -q "/course/Sum.*\.pps$" "$WORK/opened.log" || fail "the summary was not opened: $(cat "$WORK/opened.log" 2>/dev/null)"
 found=0
 for _ in $(seq 30); do
-  shot korva_summary.png
+  screenshot korva_summary.png
   found=$(colour_count "$OUT/korva_summary.png" '#D0D0D0')
   [ "$found" -gt 100 ] && break
   sleep 0.1
@@ -112,7 +98,7 @@ xdotool key --clearmodifiers alt+a
 sleep 0.3
 xdotool key 5
 wait_window '^Aten' || fail "no warning for the missing lesson"
-shot korva_warning.png
+screenshot korva_warning.png
 BOX=$(visible '^Aten')
 xdotool windowactivate --sync "$BOX" 2>/dev/null
 xdotool key Return
@@ -127,14 +113,14 @@ xdotool key --clearmodifiers alt+m
 sleep 0.3
 xdotool key e
 wait_window '^KORVA I$' || fail "the print chooser did not open"
-shot korva_chooser.png
+screenshot korva_chooser.png
 CHOOSER=$(visible '^KORVA I$')
 xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
 # The centre of "Aula 1": (65, 26) to (101, 36) in dialog units, which the
 # dialog's 8-point font makes 6 by 13 pixels per 4 by 8 units.
 xdotool mousemove --window "$CHOOSER" $(((65 + 18) * 6 / 4)) $(((26 + 5) * 13 / 8)) click 1
 sleep 0.2
-shot korva_chooser_lesson.png
+screenshot korva_chooser_lesson.png
 xdotool key Return
 for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
 grep -q "/course/Aula_01\.ppt$" "$WORK/opened.log" || fail "the chooser did not open Aula_01.ppt: $(cat "$WORK/opened.log")"
@@ -147,7 +133,7 @@ xdotool key --clearmodifiers alt+i
 sleep 0.3
 xdotool key t
 wait_window '^Como Citar Este Trabalho$' || fail "the citation dialog did not open"
-shot korva_citation.png
+screenshot korva_citation.png
 CITATION=$(visible '^Como Citar Este Trabalho$')
 xdotool windowactivate --sync "$CITATION" 2>/dev/null
 xdotool key Escape

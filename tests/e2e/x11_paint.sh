@@ -8,21 +8,11 @@ PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}/paint"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$OUT"
+. "$HERE/x11_common.sh"
 
-fail() { echo "FAIL: $*"; import -window root "$OUT/failure.png" 2>/dev/null; exit 1; }
-
-DISPLAY_NO=$((120 + RANDOM % 200))
-while [ -e "/tmp/.X${DISPLAY_NO}-lock" ]; do DISPLAY_NO=$((DISPLAY_NO + 1)); done
-export DISPLAY=":${DISPLAY_NO}"
-unset QT_QPA_PLATFORM
-Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-XVFB=$!
-APP=""
-cleanup() { [ -n "$APP" ] && kill "$APP" 2>/dev/null; kill "$XVFB" 2>/dev/null; }
-trap cleanup EXIT
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 &
-sleep 1
+trap x11_cleanup EXIT
+start_x_server 120 200
+start_window_manager
 
 NAME="$(basename "$PROGRAM")"
 "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
@@ -40,7 +30,6 @@ count_colour() {
   convert "$1" -crop "480x320+${SX}+${SY}" +repage -format %c histogram:info:- |
     awk -v c="$2" 'index($0, c) {n += int($1)} END {print n + 0}'
 }
-shot() { import -window root "$OUT/$1.png"; }
 
 for _ in $(seq 100); do
   FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null | head -1)
@@ -52,7 +41,7 @@ wait_line "^ready" || fail "the program did not get ready"
 xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
 
 # Where the surface is on screen: its pen swatch, a black square at (4, 4).
-shot start
+screenshot start.png
 convert "$OUT/start.png" -depth 8 "rgb:$OUT/start.rgb"
 read -r SX SY < <(python3 "$HERE/find_swatch.py" "$OUT/start.rgb" 1024 768) || fail "surface not found"
 echo "surface at $SX,$SY"
@@ -65,7 +54,7 @@ for i in $(seq 1 20); do
 done
 xdotool mouseup 1
 wait_line "^stroke ends at 300,200" || fail "the stroke did not end at surface (300, 200): $(tail -1 "$OUT/stdout.txt")"
-sleep 0.3; shot stroke
+sleep 0.3; screenshot stroke.png
 black=$(count_colour "$OUT/stroke.png" "#000000")
 echo "black pixels after the stroke: $black"
 # The swatch is 256 pixels; a 3-pixel pen over a 224-pixel diagonal adds far more.
@@ -78,7 +67,7 @@ wait_line "^pen 1 after a double click at 400,50" || fail "the double click did 
 xdotool mousemove $((SX + 100)) $((SY + 250)); sleep 0.2
 xdotool mousedown 1; xdotool mousemove $((SX + 300)) $((SY + 250)); sleep 0.1; xdotool mouseup 1
 wait_line "^stroke ends at 300,250" || fail "the red stroke did not end"
-sleep 0.3; shot red
+sleep 0.3; screenshot red.png
 red=$(count_colour "$OUT/red.png" "#FF0000")
 echo "red pixels: $red"
 [ "$red" -ge 600 ] || fail "the red stroke is not on screen ($red red pixels)"
@@ -86,7 +75,7 @@ echo "red pixels: $red"
 # A right click clears everything but the swatch.
 xdotool mousemove $((SX + 200)) $((SY + 150)); sleep 0.1; xdotool click 3
 wait_line "^cleared" || fail "the right click did not clear"
-sleep 0.3; shot cleared
+sleep 0.3; screenshot cleared.png
 black=$(count_colour "$OUT/cleared.png" "#000000")
 red=$(count_colour "$OUT/cleared.png" "#FF0000")
 [ "$black" -eq 0 ] && [ "$red" -eq 256 ] || fail "not cleared: $black black, $red red pixels"

@@ -1,0 +1,72 @@
+# shellcheck shell=bash
+# Start-up shared by the end-to-end runs on a real X server (Xvfb with a
+# window manager). Sourced by the x11_*.sh scripts, not run on its own.
+# A script sets OUT (its output folder) before it uses fail or screenshot, and
+# APP to the process id of the program under test once it runs.
+
+APP=""
+WM=""
+XVFB=""
+
+# require_tools <tool>...: a missing tool skips the run (status 77); where the
+# tools were installed for the run (RV_REQUIRE_E2E set, as ./test.sh does), a
+# missing one is a failure instead.
+require_tools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null && continue
+    [ -n "${RV_REQUIRE_E2E:-}" ] && { echo "FAIL: $tool is not installed"; exit 1; }
+    echo "SKIP: $tool is not installed"; exit 77
+  done
+}
+
+# screenshot <file name>: the whole screen into $OUT.
+screenshot() { import -window root "$OUT/$1" 2>/dev/null; }
+
+# fail <message>: reports the failure, keeps the screen as it was in
+# $OUT/${FAILURE_SHOT:-failure.png}, shows $FAILURE_LOG when one is set, and
+# ends the run with status 1.
+fail() {
+  echo "FAIL: $*"
+  screenshot "${FAILURE_SHOT:-failure.png}"
+  [ -n "${FAILURE_LOG:-}" ] && cat "$FAILURE_LOG"
+  exit 1
+}
+
+# x11_cleanup [signal]: stops the program (with the signal given, TERM by
+# default), the window manager and the X server. Scripts trap EXIT with it, or
+# with their own cleanup that calls it.
+x11_cleanup() {
+  [ -n "$APP" ] && kill "-${1:-TERM}" "$APP" 2>/dev/null
+  [ -n "$WM" ] && kill "$WM" 2>/dev/null
+  [ -n "$XVFB" ] && kill "$XVFB" 2>/dev/null
+  return 0
+}
+
+# start_x_server <lowest display number> <spread>: starts a 1024x768 Xvfb on a
+# free display picked at random from the range, exports DISPLAY, takes the
+# program off Qt's offscreen platform, and waits up to 10 s for the server to
+# answer. Returns 1 if it never did.
+start_x_server() {
+  local display_no=$(($1 + RANDOM % $2))
+  while [ -e "/tmp/.X${display_no}-lock" ]; do display_no=$((display_no + 1)); done
+  export DISPLAY=":${display_no}"
+  unset QT_QPA_PLATFORM
+  Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB=$!
+  for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && return 0; sleep 0.1; done
+  return 1
+}
+
+# start_window_manager: starts openbox and waits up to 10 s until it has
+# announced itself on the root window, the point from which it manages new
+# windows. Returns 1 if it never did.
+start_window_manager() {
+  openbox >/dev/null 2>&1 &
+  WM=$!
+  for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  return 1
+}
