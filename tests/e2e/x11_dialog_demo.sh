@@ -10,6 +10,7 @@ mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
 # A failure also shows what the program printed.
 FAILURE_LOG="$OUT/stdout.txt"
+require_tools Xvfb xdotool openbox import xdpyinfo xprop
 
 trap x11_cleanup EXIT
 start_x_server 120 200

@@ -9,7 +9,7 @@ PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert compare xdpyinfo
+require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop
 
 trap x11_cleanup EXIT
 start_x_server 120 200 || fail "the X server did not start"
@@ -32,10 +32,16 @@ changed_from() {
   screenshot now.png &&
     [ "$(compare -metric AE "$1" "$OUT/now.png" null: 2>&1)" != "0" ]
 }
+# A busy machine may still be giving the frame the focus: the frame is
+# activated first, and a key that changed nothing is pressed once more.
 press_for_window() {
-  screenshot before_key.png
-  xdotool key --clearmodifiers "$1"
-  until_true changed_from "$OUT/before_key.png"
+  for _ in 1 2; do
+    activate "$FRAME"
+    screenshot before_key.png
+    xdotool key --clearmodifiers "$1"
+    until_true changed_from "$OUT/before_key.png" && return 0
+  done
+  return 1
 }
 activate() { xdotool windowactivate --sync "$1" 2>/dev/null; }
 

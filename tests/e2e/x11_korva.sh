@@ -12,7 +12,7 @@ SOURCE_COURSE="$2"
 OUT="${3:-/tmp/rv_e2e_korva}"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert xdpyinfo
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop
 
 WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"
 FAILURE_SHOT=korva_failure.png

@@ -9,6 +9,7 @@ OUT="${2:-/tmp/rv_e2e}/paint"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$OUT"
 . "$HERE/x11_common.sh"
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop python3
 
 trap x11_cleanup EXIT
 start_x_server 120 200
