@@ -2,6 +2,7 @@
 // against a table of known faces drawn by a stand-in backend.
 #include "runtime/graphics/fonts/fonts.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -56,7 +57,8 @@ public:
 
 FontRecord face(const char* name, bool raster, int pitch, int height = 0, int width = 0, int weight = 400) {
     FontRecord r;
-    std::strncpy(r.face, name, sizeof r.face - 1);
+    // At most 31 characters; the record's zeroed tail ends the name.
+    std::memcpy(r.face, name, std::min(std::strlen(name), sizeof r.face - 1));
     r.font_type = raster ? 1 : 4;
     r.pitch_and_family = static_cast<uint8_t>(pitch);
     r.height = height;

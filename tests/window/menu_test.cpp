@@ -505,7 +505,11 @@ TEST(WindowList, ListsConfiguredWindowsAndActivatesTheChosenOne) {
     }
     ASSERT_NE(first_slot, -1);
     ASSERT_NE(second_slot, -1);
-    EXPECT_EQ(items[static_cast<size_t>(second_slot)].text, "&" + std::to_string(second_slot - 1) + " Second");
+    // Built piece by piece: GCC 12 at -O3 warns falsely on `"&" + std::string`.
+    std::string label = "&";
+    label += std::to_string(second_slot - 1);
+    label += " Second";
+    EXPECT_EQ(items[static_cast<size_t>(second_slot)].text, label);
     EXPECT_TRUE(items[static_cast<size_t>(first_slot)].checked);
     EXPECT_FALSE(items[static_cast<size_t>(second_slot)].checked);
     // Opening it again lists the windows once, not twice.
