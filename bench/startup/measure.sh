@@ -7,7 +7,7 @@
 # make before painting the title are taken off.
 set -euo pipefail
 ROOT="$(cd "$(dirname "$0")/../.." && pwd)"
-BUILD="${1:-$ROOT/build-release}"
+BUILD="$(cd "${1:-$ROOT/build-release}" && pwd)"
 RUNS="${2:-5}"
 BIN="$BUILD/bin"
 for f in korva korva_startup_twin pixel_wait; do
