@@ -346,15 +346,17 @@ TEST_F(Launcher, WindowIsFixedAndBare) {
 
 TEST_F(Launcher, TitleScreenIsGreyWithLogoAndRaisedTitle) {
     const rv::plat::Snapshot& s = title_screen();
+    // The client area below the 445-pixel frame client: border and scroll bar
+    // take their share, the fourth line's second pass ends at 392 + 30.
     ASSERT_GE(s.width, 700);
-    ASSERT_GE(s.height, 420);
+    ASSERT_GE(s.height, 426);
     for (auto [x, y] : {std::pair{2, 2}, {700, 20}, {20, 300}, {700, 300}})
         EXPECT_EQ(s.at(x, y), kGrey) << x << "," << y;
     // The logo's dark frame at its corners: (290, 170) to (481, 333).
     for (auto [x, y] : {std::pair{290, 170}, {481, 170}, {290, 333}, {481, 333}})
         EXPECT_EQ(s.at(x, y), 0x303030u) << x << "," << y;
     // Both passes of every title line: dark grey with white upper-left edges.
-    const Box lines[] = {{170, 35, 640, 80}, {165, 75, 640, 120}, {195, 345, 620, 390}, {95, 385, 660, 430}};
+    const Box lines[] = {{170, 35, 640, 80}, {165, 75, 640, 120}, {195, 345, 620, 390}, {95, 385, 660, 425}};
     for (const Box& b : lines) {
         int white = 0, dark = 0;
         for (int y = b.y1; y <= b.y2; ++y)

@@ -56,13 +56,16 @@ count_in() {  # count_in <png> <WxH+X+Y> <#rrggbb>
   convert "$1" -crop "$2" +repage -format %c histogram:info:- | awk -v c="$3" 'index(toupper($0), toupper(c)) {n += int($1)} END {print n + 0}'
 }
 SHOT="$OUT/start.png"
-# The drawing is on screen and the screen has settled (the program sizes its
-# window after the first configuration): two shots in a row are the same.
+# The whole drawing is on screen (bar, outline and red pixels, as many as
+# were drawn) and the screen has settled (the program sizes its window after
+# the first configuration): two shots in a row are the same.
 settled() {
   screenshot previous.png || return 1
   sleep 0.2
   import -window root "$SHOT" 2>/dev/null || return 1
   [ "$(count_in "$SHOT" 1024x768+0+0 '#000080')" -eq 24000 ] &&
+    [ "$(count_in "$SHOT" 1024x768+0+0 '#FFFF00')" -eq 1076 ] &&
+    [ "$(count_in "$SHOT" 1024x768+0+0 '#FF0000')" -eq 360 ] &&
     [ "$(compare -metric AE "$OUT/previous.png" "$SHOT" null: 2>&1)" = "0" ]
 }
 until_true settled || fail "the drawing is not on screen (dark blue pixels: $(count_in "$SHOT" 1024x768+0+0 '#000080'))"

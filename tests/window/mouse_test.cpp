@@ -70,7 +70,7 @@ protected:
         ASSERT_GE(number, 0);
         WindowConfig c = sized(1000, 800);
         ASSERT_EQ(window_set_config(c), 1);
-        ws = rv::window_by_number(number);
+        ws = rv::window_ref(number);
         ASSERT_EQ(window_focus(kUnit), 0);
         settle();
         take_calls();
@@ -95,7 +95,7 @@ protected:
         return r;
     }
     int number = -1;
-    rv::WindowState* ws = nullptr;
+    rv::WindowRef ws;  // counted: a test may close the window under it
 };
 
 TEST_F(Mouse, RegisterReportsAnOccupiedSlotAndRefusesBadMasksAndUnits) {
@@ -393,7 +393,8 @@ TEST_F(Mouse, ClosingTheWindowEndsAWaitAndDropsItsCallbacks) {
         SCOPED_TRACE(keep ? "kept" : "destroyed");
         if (!ws->handle || ws->closed) SetUp();
         ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown, record), 0);
-        rv::WindowState* closing = ws;
+        // Counted: the record must outlive the window it stood for.
+        rv::WindowRef closing = ws;
         std::thread closer([&] {
             ASSERT_TRUE(eventually([] { return status_message() == "Mouse input pending in Mouse"; }));
             if (keep)
