@@ -31,15 +31,19 @@ void watch_sleep(const int32_t& ms) {
         sleep_ms(ms);
         return;
     }
-    SleepStep step;
-    step.ms = ms;
-    step.menu_grayed = menu_states();
-    step.screen = rv::plat::child_snapshot(graphics_window());
     bool real_time;
     {
         std::lock_guard<std::mutex> l(record().lock);
-        record().sleeps.push_back(std::move(step));
         real_time = record().real_time;
+    }
+    SleepStep step;
+    step.ms = ms;
+    step.menu_grayed = menu_states();
+    // A timed run takes no pictures: their cost is the test's, not the launcher's.
+    if (!real_time) step.screen = rv::plat::child_snapshot(graphics_window());
+    {
+        std::lock_guard<std::mutex> l(record().lock);
+        record().sleeps.push_back(std::move(step));
     }
     if (real_time) sleep_ms(ms);
 }

@@ -266,7 +266,12 @@ TEST_F(Launcher, SummaryFeedbackTakesItsRealTime) {
     RecordProperty("summary_feedback_seconds", std::to_string(seconds));
     std::printf("summary feedback took %.3f s (table: 9.5 s)\n", seconds);
     EXPECT_GE(seconds, 9.5);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The checkers slow every drawing call down; only the sleeps are the table's.
+    EXPECT_LT(seconds, 9.5 * 1.25);
+#else
     EXPECT_LT(seconds, 9.5 * 1.05);
+#endif
 }
 
 // -- pages, searches, disclaimer, About ---------------------------------------
