@@ -1,6 +1,8 @@
 // Message boxes.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <mutex>
@@ -61,6 +63,27 @@ QString button_text(int id) {
     return {};
 }
 
+// A box whose Copy key (Ctrl+C, Ctrl+Insert) puts its caption, text and
+// buttons on the clipboard, each between dashed lines, so that a user can
+// paste a message into a report.
+class CopyingBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        if (!e->matches(QKeySequence::Copy)) {
+            QMessageBox::keyPressEvent(e);
+            return;
+        }
+        const QString rule = QStringLiteral("---------------------------\n");
+        QString buttons;
+        for (QAbstractButton* b : this->buttons()) buttons += b->text().remove(QLatin1Char('&')) + QStringLiteral("   ");
+        QApplication::clipboard()->setText(rule + windowTitle() + QLatin1Char('\n') + rule + text() +
+                                           QLatin1Char('\n') + rule + buttons + QLatin1Char('\n') + rule);
+    }
+};
+
 QMessageBox::ButtonRole button_role(int id) {
     switch (id) {
         case kIdOk:
@@ -85,7 +108,7 @@ int show_box(const BoxRequest& req) {
 
     QWidget* owner = req.owner && req.owner->widget ? req.owner->widget.data() : nullptr;
     if (owner && !owner->isVisible()) owner = owner->window()->isVisible() ? owner->window() : nullptr;
-    QMessageBox box(owner);
+    CopyingBox box(owner);
     box.setWindowTitle(qs(req.caption));
     box.setText(qs(req.text));
     switch (spec.icon) {

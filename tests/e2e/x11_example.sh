@@ -9,7 +9,7 @@ PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop
+require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop xclip
 
 trap x11_cleanup EXIT
 start_x_server 120 200 || fail "the X server did not start"
@@ -139,6 +139,16 @@ until_true at_least 2 "^${NAME}\$" || fail "the About box did not appear"
 screenshot about_box.png
 ABOUT=$(xdotool search --onlyvisible --name "^${NAME}\$" | grep -v "^${FRAME}\$" | head -1)
 activate "$ABOUT"
+# The box's Copy key puts its caption, text and button on the clipboard,
+# which another X client reads back.
+about_copied() {
+  xdotool key --clearmodifiers ctrl+c
+  xclip -o -selection clipboard >"$OUT/about_clipboard.txt" 2>/dev/null &&
+    grep -qx "Hello example" "$OUT/about_clipboard.txt"
+}
+until_true about_copied || fail "the About box's text is not on the clipboard: $(cat "$OUT/about_clipboard.txt" 2>/dev/null)"
+grep -qx "A program built on the Ravendel runtime." "$OUT/about_clipboard.txt" || fail "the About text's second line"
+grep -qx "${NAME}" "$OUT/about_clipboard.txt" || fail "the About box's caption"
 xdotool key Return
 until_true sh -c "[ \$(xdotool search --onlyvisible --name '^${NAME}\$' | wc -l) -eq 1 ]" || fail "the About box did not close"
 
