@@ -57,6 +57,16 @@ wait_window() {  # wait_window <name regex>: waits up to 10 s
   for _ in $(seq 100); do [ -n "$(visible "$1")" ] && return 0; sleep 0.1; done
   return 1
 }
+wait_gone() {  # wait_gone <name regex>: waits up to 5 s for the window to go
+  for _ in $(seq 50); do [ -z "$(visible "$1")" ] && return 0; sleep 0.1; done
+  return 1
+}
+choose() {  # choose <menu key> <item key>: a menu item picked from the keyboard
+  xdotool windowactivate --sync "$FRAME" 2>/dev/null
+  xdotool key --clearmodifiers "$1"
+  sleep 0.3
+  xdotool key "$2"
+}
 colour_count() {  # colour_count <png> <#RRGGBB>
   convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) {s += int($1)} END {print s + 0}'
 }
@@ -75,11 +85,8 @@ white=$(colour_count "$OUT/korva_title.png" '#FFFFFF')
 [ "$grey" -gt 200000 ] || fail "no grey title screen ($grey grey pixels)"
 [ "$dark" -gt 2000 ] && [ "$white" -gt 200 ] || fail "no raised title ($dark dark, $white white pixels)"
 
-xdotool windowactivate --sync "$FRAME" 2>/dev/null
 # Aulas > Sumario: the summary is handed to the desktop, then the animation.
-xdotool key --clearmodifiers alt+a
-sleep 0.3
-xdotool key s
+choose alt+a s
 for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
 grep -q "/course/Sum.*\.pps$" "$WORK/opened.log" || fail "the summary was not opened: $(cat "$WORK/opened.log" 2>/dev/null)"
 found=0
@@ -93,25 +100,18 @@ done
 sleep 10  # the summary's feedback lasts 9.5 s; the window answers again after it
 
 # Aulas > Aula 05, which is missing: the warning.
-xdotool windowactivate --sync "$FRAME" 2>/dev/null
-xdotool key --clearmodifiers alt+a
-sleep 0.3
-xdotool key 5
+choose alt+a 5
 wait_window '^Aten' || fail "no warning for the missing lesson"
 screenshot korva_warning.png
 BOX=$(visible '^Aten')
 xdotool windowactivate --sync "$BOX" 2>/dev/null
 xdotool key Return
-for _ in $(seq 50); do [ -z "$(visible '^Aten')" ] && break; sleep 0.1; done
-[ -z "$(visible '^Aten')" ] || fail "the warning did not close"
+wait_gone '^Aten' || fail "the warning did not close"
 
 # Imprimir > Escolher a Aula: the chooser opens with the summary checked; a
 # click checks "Aula 1" and Enter presses the default button, OK.
 : >"$WORK/opened.log"
-xdotool windowactivate --sync "$FRAME" 2>/dev/null
-xdotool key --clearmodifiers alt+m
-sleep 0.3
-xdotool key e
+choose alt+m e
 wait_window '^KORVA I$' || fail "the print chooser did not open"
 screenshot korva_chooser.png
 CHOOSER=$(visible '^KORVA I$')
@@ -128,23 +128,16 @@ grep -q "/course/Aula_01\.ppt$" "$WORK/opened.log" || fail "the chooser did not 
 sleep 10  # the chooser's feedback lasts 9.5 s
 
 # Informacoes > Como Citar Este Trabalho: the citation dialog, closed with Escape.
-xdotool windowactivate --sync "$FRAME" 2>/dev/null
-xdotool key --clearmodifiers alt+i
-sleep 0.3
-xdotool key t
+choose alt+i t
 wait_window '^Como Citar Este Trabalho$' || fail "the citation dialog did not open"
 screenshot korva_citation.png
 CITATION=$(visible '^Como Citar Este Trabalho$')
 xdotool windowactivate --sync "$CITATION" 2>/dev/null
 xdotool key Escape
-for _ in $(seq 50); do [ -z "$(visible '^Como Citar')" ] && break; sleep 0.1; done
-[ -z "$(visible '^Como Citar')" ] || fail "the citation dialog did not close"
+wait_gone '^Como Citar' || fail "the citation dialog did not close"
 
 # Sair > Sair.
-xdotool windowactivate --sync "$FRAME" 2>/dev/null
-xdotool key --clearmodifiers alt+s
-sleep 0.3
-xdotool key s
+choose alt+s s
 for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$APP" 2>/dev/null && fail "Sair did not end the program"
 wait "$APP"
