@@ -34,12 +34,19 @@ gone() {
   done
   return 1
 }
+# Demo > Form from the keyboard. On a busy machine the keys may reach the
+# frame before it has the focus: a try that opened nothing closes whatever
+# menu it left and goes again.
 open_form() {
-  local f
+  local f try
   f=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
-  xdotool windowactivate --sync "$f" 2>/dev/null; sleep 0.3
-  xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key m
-  wait_for "^Every control" || fail "the form did not appear"
+  for try in 1 2 3; do
+    xdotool windowactivate --sync "$f" 2>/dev/null; sleep 0.3
+    xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key m
+    wait_for "^Every control" && break
+    [ "$try" -eq 3 ] && fail "the form did not appear"
+    xdotool key Escape Escape
+  done
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Every control' | head -1)" 2>/dev/null
   sleep 0.5
 }
