@@ -57,7 +57,7 @@ const std::string& program_state_text() {
 void status_bar_refresh() {
     auto update = [] {
         RuntimeGlobals& g = G();
-        if (g.frame) plat::status_bar_set_texts(g.frame, program_state_text(), g.status_message);
+        if (g.frame) plat::status_bar_set_texts(g.frame, program_state_text(), g.status_messages.shown);
     };
     if (on_message_thread())
         update();

@@ -12,6 +12,7 @@
 
 #include "runtime/platform/platform.h"
 #include "runtime/window/runtime.h"
+#include "runtime/window/status_message.h"
 
 namespace rv {
 
@@ -72,7 +73,7 @@ struct RuntimeGlobals {
     std::string exit_text_head = "Program Terminated with exit code ";
     std::string exit_text_tail = "\nExit Window?";
     std::string text_running = "Running", text_paused = "Paused", text_finished = "Finished";
-    std::string status_message;             // right field of the status bar
+    StatusMessages status_messages;         // right field of the status bar (message thread)
     std::string child_caption = "Graphic";  // followed by the slot number plus 1
 
     std::vector<void (*)()> cleanup_list;  // at most 32

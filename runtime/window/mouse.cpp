@@ -11,6 +11,7 @@
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/status_message.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 
@@ -73,17 +74,6 @@ WindowState* mouse_target_window() {
 void make_current(WindowState& ws) {
     std::lock_guard<std::recursive_mutex> lock(G().global_lock);
     thread_record().current_window = ws.number;
-}
-
-// Replaces the status-bar message (made on the message thread), keeping the
-// one shown before in `previous`.
-void set_status_message(const std::function<std::string()>& text, std::string* previous) {
-    on_message([&] {
-        RuntimeGlobals& g = G();
-        if (previous) *previous = g.status_message;
-        g.status_message = text();
-        status_bar_refresh();
-    });
 }
 
 }  // namespace
@@ -212,9 +202,8 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
             started = true;
         }
     }
-    std::string previous;
     if (started) {
-        set_status_message([ws] { return kPendingText + ws->title(); }, &previous);
+        status_message_show(kPendingText + ws->title());
         if (window_thread) {
             // A modal loop of its own: the window keeps working and the wait
             // ends from mouse_dispatch, or when the window or the frame goes.
@@ -227,7 +216,7 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
             std::lock_guard<std::mutex> lock(g_wait_lock);
             *place = outer;
         }
-        set_status_message([&] { return previous; }, nullptr);
+        status_message_withdraw();
     }
     if (input.owns_lock()) input.unlock();
     if (w.event == 0) return -1;
