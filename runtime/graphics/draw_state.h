@@ -17,6 +17,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <vector>
 
 // One logical palette entry.
 struct PaletteEntry {
@@ -24,6 +26,16 @@ struct PaletteEntry {
     uint8_t green;
     uint8_t blue;
     uint8_t flags;  // 4: no-collapse
+};
+
+// Text written to one row of the text grid, kept so that it can be selected
+// and copied. Rows and columns are absolute grid positions, 1-based.
+struct TextLine {
+    int32_t row = 0;
+    int32_t first_column = 0;
+    int32_t past_last_column = 0;  // first_column + text.size()
+    int32_t empty_record = 0;      // 1: stands for an empty output record
+    std::string text;              // one character per column
 };
 
 // A created font (opaque here; made by the font layer).
@@ -97,6 +109,8 @@ struct DrawState {
     int32_t text_cursor_row = 1;  // relative to the text window
     int32_t text_cursor_column = 1;
     int32_t text_top = 1, text_left = 1, text_bottom = 0, text_right = 0;
+    // What was written to the grid: ascending rows, at most one entry a row.
+    std::vector<TextLine> text_lines;
 
     // Graphic text: the window's font object and the copies taken from the
     // font-table entry it was made from. No object until fonts are set up.

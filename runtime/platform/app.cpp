@@ -149,6 +149,17 @@ void wait_and_process_events() {
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
+namespace {
+std::atomic<int> g_beeps{0};
+}
+
+void beep() {
+    g_beeps.fetch_add(1);
+    if (g_app) QApplication::beep();
+}
+
+int beep_count() { return g_beeps.load(); }
+
 void sleep_ms(int ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }

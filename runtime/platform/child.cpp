@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -111,6 +112,83 @@ void ChildView::mouseDoubleClickEvent(QMouseEvent* e) {
 
 void ChildView::mouseMoveEvent(QMouseEvent* e) {
     if (!deliver_mouse(e, kMouseMove)) QAbstractScrollArea::mouseMoveEvent(e);
+}
+
+namespace {
+
+int virtual_key_of(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return kVkF1 + (key - Qt::Key_F1);
+    switch (key) {
+        case Qt::Key_Backspace: return kVkBack;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab: return kVkTab;
+        case Qt::Key_Return:
+        case Qt::Key_Enter: return kVkReturn;
+        case Qt::Key_Shift: return kVkShift;
+        case Qt::Key_Control: return kVkControl;
+        case Qt::Key_Alt: return kVkMenu;
+        case Qt::Key_Pause: return kVkPause;
+        case Qt::Key_Escape: return kVkEscape;
+        case Qt::Key_Space: return kVkSpace;
+        case Qt::Key_PageUp: return kVkPrior;
+        case Qt::Key_PageDown: return kVkNext;
+        case Qt::Key_End: return kVkEnd;
+        case Qt::Key_Home: return kVkHome;
+        case Qt::Key_Left: return kVkLeft;
+        case Qt::Key_Up: return kVkUp;
+        case Qt::Key_Right: return kVkRight;
+        case Qt::Key_Down: return kVkDown;
+        case Qt::Key_Insert: return kVkInsert;
+        case Qt::Key_Delete: return kVkDelete;
+        default: return 0;
+    }
+}
+
+int mods_of(Qt::KeyboardModifiers m) {
+    return ((m & Qt::ShiftModifier) ? kModShift : 0) | ((m & Qt::ControlModifier) ? kModCtrl : 0) |
+           ((m & Qt::AltModifier) ? kModAlt : 0);
+}
+
+// The character a key press types: control characters for the control keys
+// and Ctrl with a letter, else the Windows-1252 byte of its text (-1 when
+// it has none); 0 when it types nothing.
+int character_of(const QKeyEvent* e, int vk, int mods) {
+    if ((mods & kModCtrl) && !(mods & kModAlt) && vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+    switch (vk) {
+        case kVkBack:
+        case kVkTab:
+        case kVkReturn:
+        case kVkEscape: return vk;
+        default: break;
+    }
+    if (mods & (kModCtrl | kModAlt)) return 0;
+    const QString text = e->text();
+    if (text.isEmpty()) return 0;
+    char32_t c = text.at(0).unicode();
+    if (text.size() > 1 && text.at(0).isHighSurrogate()) c = QChar::surrogateToUcs4(text.at(0), text.at(1));
+    if (c < 0x20 || c == 0x7F) return 0;
+    return cp1252_byte(c);
+}
+
+}  // namespace
+
+void ChildView::keyPressEvent(QKeyEvent* e) {
+    ChildEvents* ev = handle->child_events;
+    if (!ev) return QAbstractScrollArea::keyPressEvent(e);
+    const int vk = virtual_key_of(e->key());
+    const int mods = mods_of(e->modifiers());
+    e->accept();
+    if (ev->key_down(vk, mods)) return;
+    int ch = character_of(e, vk, mods);
+    if (ch != 0) ev->character(ch);
+}
+
+void ChildView::keyReleaseEvent(QKeyEvent* e) {
+    ChildEvents* ev = handle->child_events;
+    if (!ev) return QAbstractScrollArea::keyReleaseEvent(e);
+    e->accept();
+    ev->key_up(virtual_key_of(e->key()), mods_of(e->modifiers()));
 }
 
 // ---------------------------------------------------------------------------
@@ -406,6 +484,40 @@ void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y
         QPointF local(x, y);
         QMouseEvent e(type, local, vp->mapToGlobal(local), button, buttons, mods);
         QApplication::sendEvent(vp, &e);
+    });
+}
+
+void child_post_key(WindowHandle child, int vk, int mods, const std::string& text) {
+    if (!child || child->kind != WindowObject::Kind::Child) return;
+    int key = 0;
+    if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) {
+        key = vk;
+    } else if (vk >= kVkF1 && vk < kVkF1 + 12) {
+        key = Qt::Key_F1 + (vk - kVkF1);
+    } else {
+        static const int table[][2] = {
+            {kVkBack, Qt::Key_Backspace}, {kVkTab, Qt::Key_Tab},       {kVkReturn, Qt::Key_Return},
+            {kVkShift, Qt::Key_Shift},    {kVkControl, Qt::Key_Control}, {kVkMenu, Qt::Key_Alt},
+            {kVkPause, Qt::Key_Pause},    {kVkEscape, Qt::Key_Escape}, {kVkSpace, Qt::Key_Space},
+            {kVkPrior, Qt::Key_PageUp},   {kVkNext, Qt::Key_PageDown}, {kVkEnd, Qt::Key_End},
+            {kVkHome, Qt::Key_Home},      {kVkLeft, Qt::Key_Left},     {kVkUp, Qt::Key_Up},
+            {kVkRight, Qt::Key_Right},    {kVkDown, Qt::Key_Down},     {kVkInsert, Qt::Key_Insert},
+            {kVkDelete, Qt::Key_Delete},
+        };
+        for (const auto& row : table)
+            if (row[0] == vk) key = row[1];
+    }
+    Qt::KeyboardModifiers m;
+    if (mods & kModShift) m |= Qt::ShiftModifier;
+    if (mods & kModCtrl) m |= Qt::ControlModifier;
+    if (mods & kModAlt) m |= Qt::AltModifier;
+    const QString qtext = QString::fromStdString(text);
+    post_to_message_thread([child, key, m, qtext] {
+        if (!child_is_valid(child)) return;
+        QKeyEvent press(QEvent::KeyPress, key, m, qtext);
+        QApplication::sendEvent(child->view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, m, qtext);
+        QApplication::sendEvent(child->view, &release);
     });
 }
 

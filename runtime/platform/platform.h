@@ -162,7 +162,50 @@ public:
         (void)event, (void)key_state, (void)x, (void)y;
         return false;
     }
+    // A key pressed (also each auto-repeat) or released in the window: `vk`
+    // its VirtualKey code (0 for keys the runtime has no code for), `mods`
+    // the KeyMods held. Returns true when the key was used; a used key press
+    // gives no character.
+    virtual bool key_down(int vk, int mods) {
+        (void)vk, (void)mods;
+        return false;
+    }
+    virtual bool key_up(int vk, int mods) {
+        (void)vk, (void)mods;
+        return false;
+    }
+    // A character typed in the window after key_down left the key alone:
+    // its Windows-1252 byte (control keys give their control characters:
+    // Backspace 8, Tab 9, Enter 13, Esc 27, Ctrl with a letter 1-26), or -1
+    // for a character that has no Windows-1252 form.
+    virtual void character(int ch) { (void)ch; }
 };
+
+// Key codes of the keys the runtime acts on, in the classic numbering:
+// letters and digits are their upper-case ASCII codes.
+enum VirtualKey : int {
+    kVkBack = 8,
+    kVkTab = 9,
+    kVkReturn = 13,
+    kVkShift = 16,
+    kVkControl = 17,
+    kVkMenu = 18,  // Alt
+    kVkPause = 19,
+    kVkEscape = 27,
+    kVkSpace = 32,
+    kVkPrior = 33,  // Page Up
+    kVkNext = 34,   // Page Down
+    kVkEnd = 35,
+    kVkHome = 36,
+    kVkLeft = 37,
+    kVkUp = 38,
+    kVkRight = 39,
+    kVkDown = 40,
+    kVkInsert = 45,
+    kVkDelete = 46,
+    kVkF1 = 112,  // F1 to F12 follow in order
+};
+enum KeyMods : int { kModShift = 1, kModCtrl = 2, kModAlt = 4 };
 
 // Mouse messages of child windows: one bit per kind of message.
 enum MouseEventBit : int {
@@ -269,6 +312,16 @@ Snapshot child_snapshot(WindowHandle child);
 // one: (x, y) in client pixels, `key_state` the buttons and keys held after
 // it. Any thread; returns at once. For tests and measurements.
 void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y);
+// Queues a key press (and its release) for the child as the desktop delivers
+// one: `vk` a VirtualKey code, `mods` the KeyMods held, `text` the UTF-8 text
+// the key types (empty for keys that type nothing). Any thread; returns at
+// once. For tests and measurements.
+void child_post_key(WindowHandle child, int vk, int mods, const std::string& text);
+
+// Sounds the desktop's bell. Any thread.
+void beep();
+// How many times beep() was called since the start. For tests.
+int beep_count();
 
 // The interval within which a second click counts as a double click, for
 // every window of the program (message thread).
@@ -379,5 +432,7 @@ void set_save_dialog_responder(std::function<std::string(const SaveDialogRequest
 
 std::string to_utf8(const std::string& cp1252);
 std::string from_utf8(const std::string& utf8);
+// The Windows-1252 byte of a character, or -1 when it has none.
+int cp1252_byte(char32_t c);
 
 }  // namespace rv::plat

@@ -32,13 +32,18 @@ void put_utf8(std::string& out, char32_t c) {
 }
 
 char from_code_point(char32_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i)
-        if (kHigh[i] == c) return static_cast<char>(0x80 + i);
-    return '?';
+    int b = cp1252_byte(c);
+    return b < 0 ? '?' : static_cast<char>(b);
 }
 
 }  // namespace
+
+int cp1252_byte(char32_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<int>(c);
+    for (int i = 0; i < 32; ++i)
+        if (kHigh[i] == c) return 0x80 + i;
+    return -1;
+}
 
 std::string to_utf8(const std::string& cp1252) {
     std::string out;

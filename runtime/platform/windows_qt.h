@@ -110,6 +110,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    // Tab is a key of the window, not a move to another widget.
+    bool focusNextPrevChild(bool) override { return false; }
 
 private:
     // Hands a mouse message to the window's events; false when nobody took it.

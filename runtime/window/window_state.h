@@ -64,6 +64,9 @@ struct WindowState final : plat::ChildEvents {
     void scrolled(int x, int y) override;
     void command(int id) override;
     bool mouse_event(int event, int key_state, int x, int y) override;
+    bool key_down(int vk, int mods) override;
+    bool key_up(int vk, int mods) override;
+    void character(int ch) override;
 
     // Tells the surface how the window shows it now (message thread).
     void update_view();
