@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev libglib2.0-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils binutils-mingw-w64-x86-64
-  xvfb xauth openbox xdotool x11-utils xclip imagemagick python3
+  xvfb xauth openbox xdotool x11-utils xclip imagemagick python3 poppler-utils
   fontconfig fonts-wine fonts-dejavu-core
   shared-mime-info xdg-utils
   clang libclang-rt-14-dev

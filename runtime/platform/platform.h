@@ -428,6 +428,118 @@ std::string save_file_dialog(const SaveDialogRequest& req);
 void set_save_dialog_responder(std::function<std::string(const SaveDialogRequest&)> responder);
 
 // ---------------------------------------------------------------------------
+// Printing (message thread). The printer settings are made at the first
+// print_settings_create() and kept for the whole run, so the user's printer
+// choice carries over from one print to the next.
+
+// The entry of the print dialog that writes a PDF file instead of printing.
+inline constexpr const char* kPrintToFileEntry = "Print to File (PDF)";
+
+// Extended errors of the print dialog (print_dialog() returned false).
+enum PrintDialogError : int {
+    kPrintCancelled = 0,
+    kPrintLoadDriverFailed = 4100,  // the chosen printer cannot be opened
+    kPrintNoDefaultPrinter = 4103,
+    kPrintNoPrinterDevices = 4104,  // nothing to print on at all
+    kPrintDialogFailed = 0xFFFF,    // anything else
+};
+
+bool print_settings_create();
+bool print_settings_exist();
+
+// What the print dialog offers and what the user picked: `printers` the
+// printer names followed by kPrintToFileEntry when printing to a file is
+// offered; `printer` the chosen one (on entry the kept choice, empty at
+// first); `output_file` the PDF file with kPrintToFileEntry.
+struct PrintChoice {
+    std::vector<std::string> printers;
+    std::string default_printer;
+    std::string printer;
+    std::string output_file;
+};
+
+// Shows the print dialog (printer choice only: no page range, no
+// selection; copies are forced to 1). True when a printer was chosen; else
+// print_dialog_error() tells why.
+bool print_dialog(WindowHandle owner);
+int print_dialog_error();
+// The kept choice (for tests and for the document name of a file).
+PrintChoice print_current_choice();
+
+// Testing: when set, the dialog is not shown; the responder sees what the
+// dialog would offer, picks by filling `printer` (and `output_file`) and
+// returns true, or returns false for Cancel.
+void set_print_dialog_responder(std::function<bool(PrintChoice&)> responder);
+// Testing: where the printers come from. By default the system's print
+// service lists them and printing to a PDF file is offered.
+struct PrinterSource {
+    bool system = true;               // ask the print service
+    std::vector<std::string> names;   // used when `system` is false
+    std::string default_name;         // used when `system` is false
+    bool print_to_file = true;        // offer kPrintToFileEntry
+};
+void set_printer_source(const PrinterSource& source);
+
+// One print job on the chosen printer. Nothing leaves for the printer
+// before print_end_document(): a job aborted before then prints nothing.
+struct PrintJob;
+// Opens a job named `name`; null when the printer or the file cannot be
+// opened.
+PrintJob* print_start_document(const std::string& name);
+// The printable area in device pixels and the device's resolution.
+struct PageMetrics {
+    int width = 0, height = 0;
+    int dpi_x = 0, dpi_y = 0;
+};
+PageMetrics print_page_metrics(PrintJob* job);
+bool print_start_page(PrintJob* job);
+// Stretches a 0xFFRRGGBB image (stride in pixels) onto `target` of the
+// page, pixel for pixel without smoothing. False for an empty target.
+bool print_stretch_image(PrintJob* job, const uint32_t* pixels, int width, int height, int stride,
+                         const Rect& target);
+bool print_end_page(PrintJob* job);
+// Sends the document; false when it could not be written or sent.
+bool print_end_document(PrintJob* job);
+// Abandons the job: nothing is sent.
+void print_abort_document(PrintJob* job);
+// Frees the job (ending nothing that was not ended).
+void print_delete(PrintJob* job);
+
+// Enables or disables the frame's own input (menu bar, windows, status
+// bar); dialogs it owns stay usable.
+void frame_set_enabled(WindowHandle frame, bool enabled);
+bool frame_enabled(WindowHandle frame);
+
+// ---------------------------------------------------------------------------
+// Clipboard writing (message thread)
+
+// Puts Windows-1252 text on the system clipboard (other programs get UTF-8).
+bool clipboard_set_text(const std::string& cp1252);
+// Puts a 0xFFRRGGBB image (stride in pixels) on the clipboard, with the
+// window's palette beside it as its own format (kPaletteMimeType: four
+// bytes red, green, blue, flags per entry).
+inline constexpr const char* kPaletteMimeType = "application/x-ravendel-palette";
+bool clipboard_set_image(const uint32_t* pixels, int width, int height, int stride,
+                         const std::vector<uint32_t>& palette_rgbx);
+// What the clipboard holds, for tests: its text as UTF-8, its image, and the
+// palette format's bytes.
+std::string clipboard_text_utf8();
+Snapshot clipboard_image();
+std::string clipboard_palette_bytes();
+
+// ---------------------------------------------------------------------------
+// Overlays painted over a child window's surface
+
+// Draws rectangles with the not-XOR raster operation in colour `rgb`
+// (0xRRGGBB): drawing the same twice restores what was there. `outlines`
+// are 1-pixel frames covering their rectangle's edge pixels.
+void paint_not_xor(PaintContext& pc, const std::vector<Rect>& filled, const std::vector<Rect>& outlines,
+                   uint32_t rgb);
+// Runs `fn` on the message thread after `ms` milliseconds unless the child
+// window is gone by then.
+void child_call_later(WindowHandle child, int ms, std::function<void()> fn);
+
+// ---------------------------------------------------------------------------
 // Text conversion at the boundary
 
 std::string to_utf8(const std::string& cp1252);

@@ -6,6 +6,7 @@
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/units.h"
+#include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 
@@ -230,6 +231,7 @@ void destroy_child_window(WindowState& ws) {
 
 void WindowState::paint(plat::PaintContext& pc, int client_w, int client_h) {
     surface_paint(surface, pc, client_w, client_h);
+    selection_paint(*this, pc, client_w, client_h);
 }
 
 bool WindowState::close_requested() {

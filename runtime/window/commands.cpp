@@ -6,6 +6,8 @@
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
+#include "runtime/window/print_command.h"
+#include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {
@@ -96,6 +98,11 @@ void run_predefined_command(int id) {
         case 1016: help_show_contents(); break;
         case 1017: help_show_using(); break;
         case 1018: about_show(); break;
+        case 1001: select_text_command(); break;
+        case 1002: select_graphics_command(); break;
+        case 1003: select_all_command(); break;
+        case 1004: copy_command(); break;
+        case 1019: print_window(); break;
         case 1020: save_window_as_bitmap(); break;
         default:
             // Selection, clipboard, printing, saving, pause, full screen and
@@ -119,7 +126,7 @@ void update_menu_items(bool popup) {
     if (!popup) return;
     if (s.present.count(1021)) set_state(1021, [](plat::MenuItem& i) { i.grayed = true; });
     if (s.present.count(1022)) set_state(1022, [](plat::MenuItem& i) { i.grayed = true; });
-    if (s.present.count(1004)) set_state(1004, [](plat::MenuItem& i) { i.grayed = true; });
+    if (s.present.count(1004)) set_state(1004, [](plat::MenuItem& i) { i.grayed = !active_selection_exists(); });
     if (s.present.count(1008) && G().program_state != 2) {
         bool paused = G().program_state == 1;
         int from = paused ? 1008 : 1009;

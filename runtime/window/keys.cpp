@@ -4,12 +4,13 @@
 #include "runtime/window/keys.h"
 
 #include "runtime/platform/platform.h"
+#include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {
 
 bool child_key_down(WindowState& ws, int vk, int mods) {
-    (void)ws, (void)vk, (void)mods;
+    if (selection_key_down(ws, vk, mods)) return true;
     // In order: a marking mode takes every key; then the command keys
     // (Ctrl+Insert, Shift+Insert, Alt+Enter); then the navigation keys,
     // which scroll the window when no read waits for them.
@@ -17,12 +18,13 @@ bool child_key_down(WindowState& ws, int vk, int mods) {
 }
 
 bool child_key_up(WindowState& ws, int vk, int mods) {
-    (void)ws, (void)vk, (void)mods;
+    if (selection_key_up(ws, vk, mods)) return true;
     return false;
 }
 
 void child_character(WindowState& ws, int ch) {
     (void)ws, (void)ch;
+    selection_character();
     // The command characters come first (Ctrl+C, Ctrl+S, Ctrl+Q, Esc); what
     // is left goes to a waiting read. A character nobody takes, or one the
     // code page cannot hold (-1), is refused with the bell.

@@ -11,6 +11,7 @@
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/selection.h"
 #include "runtime/window/status_message.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
@@ -100,6 +101,15 @@ void mouse_window_closed(WindowState& ws) {
 
 bool WindowState::mouse_event(int event, int key_state, int x, int y) {
     auto packed = static_cast<int32_t>(static_cast<uint32_t>(y & 0xFFFF) << 16 | static_cast<uint32_t>(x & 0xFFFF));
+    // A marking mode uses the left button first.
+    int used = 0;
+    if (event == kMouseLeftDown)
+        used = select_mouse_down(*this, packed);
+    else if (event == kMouseMove)
+        used = select_mouse_move(*this, packed);
+    else if (event == kMouseLeftUp)
+        used = select_mouse_up(*this, packed);
+    if (used) return true;
     return mouse_dispatch(reinterpret_cast<intptr_t>(handle.load()), event, key_state, packed) != 0;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/platform/platform.h"
 #include "runtime/window/mouse_state.h"
 #include "runtime/window/records.h"
+#include "runtime/window/selection_state.h"
 #include "runtime/window/surface_link.h"
 
 namespace rv {
@@ -44,6 +45,8 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
     WindowMouse mouse;
+    // What is marked in the window (message thread).
+    SelectionState selection;
     // Opened as the replacement of a thread's closed current window; cleared
     // once a unit takes it over.
     std::atomic<bool> replacement{false};

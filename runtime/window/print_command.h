@@ -1,0 +1,26 @@
+// The File menu's print command: the active window's whole surface on one
+// page of a printer or a PDF file, with a progress dialog that can cancel.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "runtime/platform/dialog_window.h"
+
+namespace rv {
+
+// Prints the active child window (message thread).
+void print_window();
+
+// The height of the picture on the page: the surface's proportions at the
+// page width, on a device whose dots may not be square; truncated.
+int print_target_height(int image_w, int image_h, int page_w, int dpi_x, int dpi_y);
+
+// The text of print message `index` ("Print: Internal Error" for any
+// other index).
+const char* print_message(int index);
+
+// The progress dialog while a page is being sent, else null (for tests).
+plat::DialogHandle print_progress_dialog();
+
+}  // namespace rv
