@@ -142,7 +142,10 @@ bool print_dialog(WindowHandle owner) {
         g_error = kPrintDialogFailed;
         return false;
     }
-    if (!listed || !apply_choice(c)) {
+    // The dialog itself has set up the kept settings; a responder's choice
+    // is applied to them here.
+    const bool usable = responder ? apply_choice(c) : g_printer->isValid();
+    if (!listed || !usable) {
         g_error = kPrintLoadDriverFailed;
         return false;
     }

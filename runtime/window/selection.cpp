@@ -56,13 +56,15 @@ void caret_show(WindowState&) {}
 
 // The colour of the marks, 0x00BBGGRR: the text colour on a white
 // background (not-XOR with white would change nothing), else the
-// background colour.
+// background colour; never white itself.
 int32_t mark_colour(WindowState& ws) {
     DrawState* ds = surface_state(ws.surface);
     std::unique_lock<std::recursive_mutex> lock(ds->lock, std::try_to_lock);
     if (!lock.owns_lock()) return 0;
     int32_t bg = gfx::colour_rgb(*ds, ds->background_colour);
-    return bg == 0xFFFFFF ? gfx::colour_rgb(*ds, ds->text_colour) : bg;
+    int32_t colour = bg == 0xFFFFFF ? gfx::colour_rgb(*ds, ds->text_colour) : bg;
+    // White text on white would leave the mark unseen: such a mark inverts.
+    return colour == 0xFFFFFF ? 0 : colour;
 }
 
 void toggle_mark(WindowState& ws, const SelectionMark& mark) {

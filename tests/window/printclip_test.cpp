@@ -390,6 +390,42 @@ TEST_F(PrintClip, MarksDrawnTwiceAreGone) {
     }
 }
 
+TEST_F(PrintClip, MarkColourFollowsTheBackground) {
+    // (background, text colour, what a black pixel under the mark becomes)
+    struct Case {
+        int32_t background, text;
+        uint32_t black_becomes;
+    } cases[] = {
+        {0x000000, 0x00FFFF, 0xFFFFFF},  // black background: its colour, which inverts
+        {0x0000FF, 0x00FF00, 0x00FFFF},  // red background (0x00BBGGRR): ~(red ^ black)
+        {0xFFFFFF, 0xFF0000, 0xFFFF00},  // white background: the text colour (blue)
+        {0xFFFFFF, 0xFFFFFF, 0xFFFFFF},  // white on white would not show: it inverts
+    };
+    gfx_set_color_rgb(0);
+    gfx_rectangle(3, 0, 0, 40, 40);
+    int sx = 0, sy = 0;
+    on_ui([&] {
+        plat::child_set_scroll(ws->handle, kW, kH, 0, 0);
+        ws->update_view();
+    });
+    scroll(&sx, &sy);
+    ASSERT_EQ(sx + sy, 0);
+    for (const Case& c : cases) {
+        gfx_set_bk_color_rgb(c.background);
+        gfx_set_text_color_rgb(c.text);
+        on_ui([&] {
+            ws->selection.graphics_marking = true;
+            ws->selection.anchor_x = 5, ws->selection.anchor_y = 5;
+            ws->selection.moving_x = 30, ws->selection.moving_y = 30;
+            rv::mark_graphics_selection(*ws);
+        });
+        plat::Snapshot shot = snapshot();
+        EXPECT_EQ(shot.at(5, 5), c.black_becomes) << std::hex << c.background << " " << c.text;
+        EXPECT_EQ(shot.at(10, 10), 0u);
+        on_ui([&] { rv::mark_graphics_selection(*ws); });
+    }
+}
+
 TEST_F(PrintClip, MouseMarksGraphicsAndEnablesCopy) {
     on_ui([&] { rv::begin_marking(*ws, false); });
     EXPECT_EQ(plat::child_caption(ws->handle), "Mark Graphics - Sheet");
