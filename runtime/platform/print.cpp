@@ -24,8 +24,9 @@ struct PrintJob {
 
 namespace {
 
-// The printer settings: made at the first print command, kept for the run.
-std::unique_ptr<QPrinter> g_printer;
+// The printer settings: made at the first print command, kept for the run
+// (and never destroyed: the process may end after the application object).
+QPrinter* g_printer = nullptr;
 PrintChoice g_choice;  // what the dialog chose last
 int g_error = kPrintCancelled;
 
@@ -76,7 +77,7 @@ bool apply_choice(const PrintChoice& c) {
 bool print_settings_exist() { return g_printer != nullptr; }
 
 bool print_settings_create() {
-    if (!g_printer) g_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!g_printer) g_printer = new QPrinter(QPrinter::HighResolution);
     return g_printer != nullptr;
 }
 
@@ -116,7 +117,7 @@ bool print_dialog(WindowHandle owner) {
         if (!responder(c)) return false;
     } else {
         QWidget* parent = owner && owner->widget ? owner->widget->window() : nullptr;
-        QPrintDialog dialog(g_printer.get(), parent);
+        QPrintDialog dialog(g_printer, parent);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, src.print_to_file);
         dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -164,7 +165,7 @@ PrintJob* print_start_document(const std::string& name) {
             return nullptr;
     }
     auto* job = new PrintJob;
-    job->printer = g_printer.get();
+    job->printer = g_printer;
     return job;
 }
 
