@@ -3,22 +3,26 @@
 # manager): Edit > Select Graphics, a mouse drag marks part of the picture
 # (the mark shows inverted over it), Copy puts the marked pixels on the
 # clipboard, and another X client (xclip) reads them back as a PNG image
-# pixel for pixel; then the same with the keys (Shift and the arrows), and
-# Exit ends the process with status 0.
+# pixel for pixel; then the same with the keys (Shift and the arrows). File >
+# Print shows the print dialog: Esc cancels it (no file, no box), Enter
+# prints to the offered PDF file, whose page shows the picture across the
+# page width. Exit ends the process with status 0.
 set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}/marking"
 HERE="$(cd "$(dirname "$0")" && pwd)"
 mkdir -p "$OUT"
 . "$HERE/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert xdpyinfo xprop xclip python3
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop xclip python3 pdftoppm
 
 trap x11_cleanup EXIT
 start_x_server 330 200 || fail "no X server"
 start_window_manager || fail "no window manager"
 
 NAME="$(basename "$PROGRAM")"
-"$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
+# The print dialog offers a PDF file in the home folder.
+rm -f "$OUT/print.pdf"
+HOME="$OUT" "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
 APP=$!
 FAILURE_LOG="$OUT/stderr.txt"
 
@@ -113,6 +117,50 @@ xdotool key --clearmodifiers alt+e; sleep 0.4; xdotool key c; sleep 0.5
 check_clip 6 4
 echo "key selection copied: 6x4"
 
+# File > Print: the dialog, cancelled with Esc.
+print_dialog() {
+  xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.3
+  xdotool key --clearmodifiers alt+f; sleep 0.4; xdotool key p
+  for _ in $(seq 50); do
+    DIALOG=$(xdotool search --onlyvisible --name '^Print$' 2>/dev/null | head -1)
+    [ -n "$DIALOG" ] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+print_dialog || fail "no print dialog"
+sleep 0.5; screenshot print_dialog.png
+xdotool key Escape; sleep 0.5
+[ -e "$OUT/print.pdf" ] && fail "a cancelled print wrote a file"
+[ -n "$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null)" ] || fail "frame gone"
+print_dialog || fail "no print dialog the second time"
+sleep 0.5; xdotool key Return
+for _ in $(seq 50); do [ -s "$OUT/print.pdf" ] && break; sleep 0.1; done
+[ -s "$OUT/print.pdf" ] || fail "printing to the PDF file wrote nothing"
+sleep 0.5
+pdftoppm -r 36 -singlefile -png "$OUT/print.pdf" "$OUT/page" || fail "the PDF file does not render"
+# Across the printable width (more than three quarters of the page), in the
+# picture's proportions (440 x 280), and the picture's colours.
+python3 - "$OUT/page.png" <<'PY' || fail "the printed page does not show the picture"
+import subprocess, sys
+w, h = (int(v) for v in subprocess.check_output(["identify", "-format", "%w %h", sys.argv[1]]).split())
+data = subprocess.check_output(["convert", sys.argv[1], "-depth", "8", "rgb:-"])
+xs, ys = [], []
+for y in range(h):
+    for x in range(w):
+        p = data[(y * w + x) * 3:(y * w + x) * 3 + 3]
+        if min(p) < 240:
+            xs.append(x); ys.append(y)
+pw, ph = max(xs) - min(xs) + 1, max(ys) - min(ys) + 1
+print("page %dx%d, picture %dx%d" % (w, h, pw, ph))
+assert pw > w * 3 // 4, "not across the page"
+assert abs(ph - pw * 280 / 440) <= 2, "proportions"
+x, y = min(xs) + pw // 8, min(ys) + ph // 4
+p = tuple(data[(y * w + x) * 3:(y * w + x) * 3 + 3])
+assert abs(p[0] - 0xC0) < 12 and p[1] < 12 and p[2] < 12, p
+PY
+echo "printed to $OUT/print.pdf"
+
 # File > Exit.
 xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.3
 xdotool key --clearmodifiers alt+f; sleep 0.3; xdotool key x
@@ -121,4 +169,4 @@ kill -0 "$APP" 2>/dev/null && fail "Exit did not end the program"
 wait "$APP"; STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-echo "PASS: a mouse drag and Shift with the arrows marked the picture; Copy gave another X client the pixels"
+echo "PASS: a mouse drag and Shift with the arrows marked the picture; Copy gave another X client the pixels; the window printed to a PDF file"
