@@ -2,10 +2,13 @@
 // command, mouse and key paths.
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/platform/dialog_window.h"
@@ -172,6 +175,28 @@ TEST_F(PrintClip, DialogFailuresShowExactlyOneMessage) {
             EXPECT_EQ(asked, 0) << "the dialog cannot open";
         }
     }
+}
+
+TEST_F(PrintClip, AProgramHoldingTheSurfaceIsNotWaitedForWithoutEnd) {
+    std::atomic<bool> held{false}, release{false};
+    std::thread program([&] {
+        std::lock_guard<std::recursive_mutex> lock(ds->lock);
+        held = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    });
+    ASSERT_TRUE(wait_until([&] { return held.load(); }));
+    int asked = 0;
+    plat::set_print_dialog_responder([&](plat::PrintChoice&) { return ++asked, false; });
+    const auto start = std::chrono::steady_clock::now();
+    print();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    release = true;
+    program.join();
+    EXPECT_LT(seconds, 5.0);
+    EXPECT_EQ(asked, 0);
+    auto boxes = box_log().take();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Print: Printing Error");
 }
 
 // Reads a binary PPM (P6) file.
