@@ -4,15 +4,20 @@
 #include "runtime/window/keys.h"
 
 #include "runtime/platform/platform.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {
 
 bool child_key_down(WindowState& ws, int vk, int mods) {
-    (void)ws, (void)vk, (void)mods;
+    (void)mods;
     // In order: a marking mode takes every key; then the command keys
     // (Ctrl+Insert, Shift+Insert, Alt+Enter); then the navigation keys,
     // which scroll the window when no read waits for them.
+    // Function and cursor keys go to a waiting single-key read.
+    if ((vk >= plat::kVkPrior && vk <= plat::kVkDown) || vk == plat::kVkInsert || vk == plat::kVkDelete ||
+        (vk >= plat::kVkF1 && vk < plat::kVkF1 + 12))
+        if (deliver_key(ws, vk)) return true;
     return false;
 }
 
@@ -22,10 +27,10 @@ bool child_key_up(WindowState& ws, int vk, int mods) {
 }
 
 void child_character(WindowState& ws, int ch) {
-    (void)ws, (void)ch;
     // The command characters come first (Ctrl+C, Ctrl+S, Ctrl+Q, Esc); what
     // is left goes to a waiting read. A character nobody takes, or one the
     // code page cannot hold (-1), is refused with the bell.
+    if (deliver_character(ws, ch)) return;
     plat::beep();
 }
 

@@ -14,6 +14,7 @@
 namespace rv {
 
 struct WindowState;
+struct KeyWait;
 // A counted reference to a window's record. The window table holds one while
 // the window has its slot, the window itself one while it is on screen, and
 // any thread one while it works with the record; the record and its surface
@@ -43,6 +44,12 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> configured{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
+    std::atomic<bool> reading{false};
+    // Keyboard reads: the wait of a read on another thread than the window
+    // thread (guarded by the keyboard lock), and the lock that lets such
+    // reads take turns on the window.
+    KeyWait* key_wait = nullptr;
+    std::mutex input_lock;
     WindowMouse mouse;
     // Opened as the replacement of a thread's closed current window; cleared
     // once a unit takes it over.
