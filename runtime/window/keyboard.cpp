@@ -83,9 +83,11 @@ void end_paste_locked() {
 
 // After a piece used up the pasted text: its message goes and Clear Paste
 // grays (on the message thread).
+// A waiting read's message stays in front: with the lock set, only the
+// message beneath it changes.
 void paste_used_up() {
     on_message([] {
-        status_message_withdraw(false);
+        status_message_withdraw(G().status_messages.locked);
         set_item_enabled(1022, false);
     });
 }
@@ -436,7 +438,7 @@ void paste_command() {
         if (g_message_wait && !g_message_wait->key_read) g_message_wait->woken = true;
         if (was_pending) return;  // its message is up already
     }
-    status_message_show(kPasteText, false);
+    status_message_show(kPasteText, G().status_messages.locked);
     set_item_enabled(1022, true);
 }
 
@@ -446,7 +448,7 @@ void clear_paste_command() {
         if (!g_paste_pending) return;
         end_paste_locked();
     }
-    status_message_withdraw(false);
+    status_message_withdraw(G().status_messages.locked);
     set_item_enabled(1022, false);
 }
 
