@@ -94,6 +94,28 @@ void text_lines_record(DrawState& s, int32_t row, int32_t column, const char* te
 
 void text_lines_shift(DrawState& s, int32_t n) {
     if (n == 0) return;
+    const auto in_rows = [&](const TextLine& l) { return l.row >= s.text_top && l.row <= s.text_bottom; };
+    const bool within_columns = std::all_of(s.text_lines.begin(), s.text_lines.end(), [&](const TextLine& l) {
+        return !in_rows(l) || (l.first_column >= s.text_left && l.past_last_column <= s.text_right + 1);
+    });
+    if (within_columns) {
+        // Whole entries move; the band of the window's rows keeps its place
+        // in the order, so the list stays sorted.
+        std::vector<TextLine>& lines = s.text_lines;
+        size_t kept = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            TextLine& l = lines[i];
+            if (in_rows(l)) {
+                const int64_t row = static_cast<int64_t>(l.row) - n;
+                if (row < s.text_top || row > s.text_bottom) continue;
+                l.row = static_cast<int32_t>(row);
+            }
+            if (kept != i) lines[kept] = std::move(l);
+            ++kept;
+        }
+        lines.resize(kept);
+        return;
+    }
     // Entries outside the window's rows stay; inside them the part within
     // the window's columns moves, the parts left and right of it stay.
     std::vector<TextLine> out;

@@ -120,7 +120,15 @@ struct Writer {
         const int32_t dy = static_cast<int32_t>(std::min<int64_t>(rows * s.cell_height, r.y2 - r.y1));
         const size_t bytes = static_cast<size_t>(r.x2 - r.x1) * sizeof(uint32_t);
         const ptrdiff_t stride = s.stride;
-        if (n > 0) {
+        if (r.x1 == 0 && r.x2 == stride) {
+            // Whole surface rows: one move.
+            const size_t moved = static_cast<size_t>(r.y2 - r.y1 - dy) * bytes;
+            if (n > 0)
+                std::memmove(s.pixels + r.y1 * stride, s.pixels + (r.y1 + dy) * stride, moved);
+            else
+                std::memmove(s.pixels + (r.y1 + dy) * stride, s.pixels + r.y1 * stride, moved);
+            fill(s, n > 0 ? Rect{r.x1, r.y2 - dy, r.x2, r.y2} : Rect{r.x1, r.y1, r.x2, r.y1 + dy}, background);
+        } else if (n > 0) {
             for (int32_t y = r.y1; y + dy < r.y2; ++y)
                 std::memmove(s.pixels + y * stride + r.x1, s.pixels + (y + dy) * stride + r.x1, bytes);
             fill(s, Rect{r.x1, r.y2 - dy, r.x2, r.y2}, background);

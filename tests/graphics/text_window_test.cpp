@@ -163,6 +163,20 @@ TEST_F(TextWindow, ScrollCountsAreCheckedAndClampedToTheWindow) {
     }
 }
 
+TEST_F(TextWindow, ScrollingANarrowWindowMovesOnlyItsColumns) {
+    text_write("0123456789\nabcdefghij");
+    text_set_window(1, 3, 2, 5);
+    text_scroll(1);
+    EXPECT_EQ(line(1), "01cde56789");
+    EXPECT_EQ(line(2), "ab   fghij");
+    EXPECT_TRUE(inked(1, 3));
+    EXPECT_FALSE(inked(2, 3));
+    EXPECT_TRUE(inked(2, 6));
+    text_scroll(-1);
+    EXPECT_EQ(line(1), "01   56789");
+    EXPECT_EQ(line(2), "abcdefghij");
+}
+
 TEST_F(TextWindow, StoredLinesMergeAndMarkEmptyRecords) {
     text_write("abc");
     text_set_position(1, 6);
