@@ -323,10 +323,15 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
             }
         }
         if (whole) {
-            take_paste_piece(static_cast<size_t>(length), piece, used_up);
+            const bool ended = take_paste_piece(static_cast<size_t>(length), piece, used_up);
             if (used_up) paste_used_up();
-            echo(*ws, piece + '\n');
-            return deliver_line(piece, buffer, length);
+            if (ended) {
+                echo(*ws, piece + '\n');
+                return deliver_line(piece, buffer, length);
+            }
+            // Tabs made it longer than the caller takes: it starts the line.
+            editor.line = piece;
+            echo(*ws, piece);
         }
     }
 

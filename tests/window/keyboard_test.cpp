@@ -284,6 +284,14 @@ TEST_F(Keyboard, PastedTextIsReadAsTypedLines) {
     EXPECT_EQ(row_text(3), "thi rd");
 }
 
+TEST_F(Keyboard, APastedLineThatTabsMakeLongerThanTheReadIsNotCut) {
+    set_clipboard("a\tb\nnext\n");
+    on_ui([] { rv::paste_command(); });
+    EXPECT_EQ(read(5), "a    ");
+    EXPECT_EQ(read(5), "    b");
+    EXPECT_EQ(read(5), "next");
+}
+
 TEST_F(Keyboard, APasteWakesAWaitingReadAndItsTypedStartIsKept) {
     std::thread u([&] {
         ASSERT_TRUE(wait_until([&] { return status_message() == pending; }));
