@@ -192,10 +192,12 @@ void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, 
 
 bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vector<uint8_t>& out) {
     if (QGuiApplication::instance() == nullptr || cell_w <= 0 || cell_h <= 0) return false;
-    QFont f = face.empty() ? QFontDatabase::systemFont(QFontDatabase::FixedFont)
-                           : QFont(QString::fromStdString(to_utf8(face)));
+    // The default: the classic system fixed face when the desktop has it,
+    // else fontconfig's monospace.
+    QFont f(face.empty() ? QString() : QString::fromStdString(to_utf8(face)));
     if (face.empty()) {
-        f.setFamily(QStringLiteral("monospace"));
+        const QString classic = QStringLiteral("Fixedsys");
+        f.setFamily(QFontDatabase::hasFamily(classic) ? classic : QStringLiteral("monospace"));
         f.setStyleHint(QFont::TypeWriter);
     }
     f.setFixedPitch(true);
