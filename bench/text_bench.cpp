@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QFont>
+#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGuiApplication>
 #include <QImage>
@@ -75,9 +76,12 @@ void TextWrite_Raw(benchmark::State& st) {
     ensure_app();
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     image.fill(Qt::black);
-    QFont font(QStringLiteral("monospace"));
+    // The face text windows use by default, at a size that fits the cell.
+    const QString classic = QStringLiteral("Fixedsys");
+    QFont font(QFontDatabase::hasFamily(classic) ? classic : QStringLiteral("monospace"));
     font.setStyleHint(QFont::TypeWriter);
-    font.setPixelSize(13);
+    font.setPixelSize(kCellH);
+    while (font.pixelSize() > 1 && QFontMetrics(font).height() > kCellH) font.setPixelSize(font.pixelSize() - 1);
     const QFontMetrics m(font);
     const std::vector<std::string> text = lines();
     std::vector<QString> qtext;
