@@ -356,6 +356,30 @@ TEST_F(Keyboard, WhilePausedTheProgramsReadGetsNoKeys) {
     u.join();
 }
 
+TEST_F(Keyboard, TheCaretShowsOverTheWindowAtTheTextCursor) {
+    // Surface black, caret inverted over it: white where the cursor is.
+    auto shot = [&] {
+        settle();
+        plat::Snapshot s;
+        on_ui([&] { s = plat::child_snapshot(ws->handle); });
+        return s;
+    };
+    plat::Snapshot before = shot();
+    ASSERT_GT(before.width, 40);
+    EXPECT_EQ(before.at(3, 8), 0u) << "no caret before any text output";
+    ASSERT_NE(text_write("ab\ncd"), 0);
+    plat::Snapshot after = shot();
+    EXPECT_EQ(after.at(2 * 8 + 3, 16 + 14), 0xFFFFFFu) << "a block over row 2, column 3";
+    EXPECT_EQ(after.at(3 * 8 + 3, 16 + 14), 0u);
+    text_set_cursor_shape(0x0802);  // an underline: the bottom quarter
+    after = shot();
+    EXPECT_EQ(after.at(2 * 8 + 3, 16 + 14), 0xFFFFFFu);
+    EXPECT_EQ(after.at(2 * 8 + 3, 16 + 4), 0u);
+    text_set_cursor_visible(0);
+    after = shot();
+    EXPECT_EQ(after.at(2 * 8 + 3, 16 + 14), 0u);
+}
+
 TEST_F(Keyboard, RecordsAndStreamsWriteLinesAndReadTypedOnes) {
     EXPECT_EQ(window_write_record("hello", 5, number), 5);
     EXPECT_EQ(window_write_record("", 0, number), 0);
