@@ -73,6 +73,17 @@ TEST_F(TextWindow, WritingWrapsCarriesAndFeedsAsTheControlsSay) {
     }
 }
 
+TEST_F(TextWindow, ATextLongerThanTheWholeGridScrollsThroughIt) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += static_cast<char>('a' + i / 80 % 26);
+    ASSERT_NE(text_write(text.c_str()), 0);
+    // 3000 = 37 full rows and 40 more: the last 30 rows of it stay.
+    EXPECT_EQ(cursor(), std::make_pair(30, 41));
+    EXPECT_EQ(state.text_lines.size(), 30u);
+    EXPECT_EQ(line(30), std::string(40, static_cast<char>('a' + 37 % 26)));
+    EXPECT_EQ(line(1), std::string(80, static_cast<char>('a' + 8)));
+}
+
 TEST_F(TextWindow, RawWritingDrawsControlsAndKeepsTheCursorInside) {
     text_set_wrap(0);
     const std::string text(85, 'x');
