@@ -216,10 +216,14 @@ TEST_F(Keyboard, TheInputItemIsEnabledWhileAReadWaitsAndActivatesItsWindow) {
         EXPECT_FALSE(input_grayed());
         on_ui([] { rv::update_menu_items(false); });
         EXPECT_FALSE(input_grayed());
-        window_focus(0);  // another window becomes active
-        settle();
-        on_ui([] { rv::run_predefined_command(1023); });
+        // Another window becomes active; Input brings the waiting one back.
         plat::WindowHandle active = nullptr;
+        on_ui([&] {
+            plat::child_activate(rv::window_by_number(1024)->handle);
+            active = plat::mdi_active_child(rv::G().frame);
+        });
+        EXPECT_NE(active, ws->handle);
+        on_ui([] { rv::run_predefined_command(1023); });
         on_ui([&] { active = plat::mdi_active_child(rv::G().frame); });
         EXPECT_EQ(active, ws->handle);
         press(ws->handle, '\r');
