@@ -18,7 +18,7 @@ std::shared_ptr<const CellGlyphs> solid_glyphs(const std::string&, int w, int h)
     return g;
 }
 
-constexpr int32_t kWhite = 0xFFFFFF, kBlack = 0;
+constexpr int32_t kWhite = 0xFFFFFF;
 
 class TextWindow : public SurfaceTest {
 protected:
