@@ -384,6 +384,37 @@ TEST_F(Keyboard, TheCaretShowsOverTheWindowAtTheTextCursor) {
     EXPECT_EQ(after.at(2 * 8 + 3, 16 + 14), 0u);
 }
 
+TEST_F(Keyboard, FollowOutputScrollsTheViewAlongWithTheCursor) {
+    WindowConfig c = sized(640, 2400);  // 150 rows, more than the window shows
+    c.mode = 128;
+    ASSERT_EQ(window_set_config(c), 1);
+    settle();
+    plat::Rect client;
+    on_ui([&] { client = plat::child_client_rect(ws->handle); });
+    ASSERT_LT(client.h, 2400);
+    const int rows = client.h / 16 + 10;
+    for (int i = 0; i < rows; ++i) window_write_record("line", 4, number);
+    int x = -1, y = -1;
+    ASSERT_TRUE(wait_until([&] {
+        settle();
+        on_ui([&] { plat::child_scroll_pos(ws->handle, &x, &y); });
+        return y > 0;
+    }));
+    // The row after the last one written is in view.
+    EXPECT_GE(y + client.h, (rows + 1) * 16);
+    EXPECT_LE(y, (rows + 1) * 16);
+
+    c.mode = 0;  // off again: the view stays
+    ASSERT_EQ(window_set_config(c), 1);
+    settle();
+    on_ui([&] { plat::child_scroll_pos(ws->handle, &x, &y); });
+    for (int i = 0; i < rows; ++i) window_write_record("more", 4, number);
+    settle();
+    int y2 = -1;
+    on_ui([&] { plat::child_scroll_pos(ws->handle, &x, &y2); });
+    EXPECT_EQ(y2, y);
+}
+
 TEST_F(Keyboard, RecordsAndStreamsWriteLinesAndReadTypedOnes) {
     EXPECT_EQ(window_write_record("hello", 5, number), 5);
     EXPECT_EQ(window_write_record("", 0, number), 0);
