@@ -425,7 +425,11 @@ bool deliver_key(WindowState& ws, int vk) {
 
 void paste_command() {
     std::string text;
-    if (!plat::clipboard_get_text(text) || text.empty()) return;
+    if (plat::clipboard_get_text(text)) paste_text(std::move(text));
+}
+
+void paste_text(std::string text) {
+    if (text.empty()) return;
     {
         std::lock_guard<std::mutex> lock(g_kb);
         const bool was_pending = g_paste_pending;

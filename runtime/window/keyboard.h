@@ -2,6 +2,8 @@
 // that waits there; pasted clipboard text is read as typed input.
 #pragma once
 
+#include <string>
+
 #include "runtime/window/window_state.h"
 
 namespace rv {
@@ -16,6 +18,8 @@ bool deliver_key(WindowState& ws, int vk);
 
 // Paste (1021): the clipboard's text becomes pending input for the reads.
 void paste_command();
+// The same for a given Windows-1252 text (message thread).
+void paste_text(std::string text);
 // Clear Paste (1022): pending pasted input is dropped.
 void clear_paste_command();
 // Input (1023): activates the window whose read waits.

@@ -11,7 +11,7 @@ PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}/terminal"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert xdpyinfo xprop xclip
+require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop xclip
 
 trap x11_cleanup EXIT
 start_x_server 120 200 || fail "the X server did not start"
@@ -37,7 +37,18 @@ for _ in $(seq 100); do
 done
 [ -n "$FRAME" ] || fail "frame did not appear"
 wait_line "ready" || fail "the program did not start its loop"
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
+# The frame is the active window: the window manager has taken it over (a
+# frame it has not is never active, and the menu bar's keys do not reach it).
+activate_frame() {
+  for _ in $(seq 50); do
+    xdotool windowactivate --sync "$FRAME" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$FRAME" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}
+activate_frame || fail "the frame never became the active window"
+sleep 0.5
 
 # The first prompt is on screen: light text on black in the child window.
 screenshot start.png
@@ -56,17 +67,30 @@ echo "light pixels after the answer: $after"
 xdotool type --delay 40 '7-9'; xdotool key BackSpace; xdotool type --delay 40 '2'; xdotool key Return
 wait_line "7-2 = 5" || fail "Backspace did not edit the line: $(tail -2 "$OUT/stdout.txt")"
 
+# A pasted line (Edit > Paste) is read as typed.
+printf '100/8\n' | xclip -selection clipboard
+sleep 0.3
+# The menu opens with Alt+E; a key press lost on a busy machine is repeated
+# (Alt+E alone types nothing into the line).
+opened=""
+for _ in 1 2 3; do
+  activate_frame
+  screenshot before_menu.png
+  xdotool key --clearmodifiers alt+e; sleep 0.5
+  screenshot menu.png
+  if [ "$(compare -metric AE "$OUT/before_menu.png" "$OUT/menu.png" null: 2>&1)" != "0" ]; then opened=1; break; fi
+done
+[ -n "$opened" ] || fail "the Edit menu did not open"
+xdotool key p
+wait_line "100/8 = 12.5" || fail "the pasted line was not read: $(tail -2 "$OUT/stdout.txt")"
+
+# Typing a letter the keyboard map lacks makes xdotool remap a key for a
+# moment, after which the toolkit may miss menu keys: it comes last.
 # A letter outside ASCII arrives as its Windows-1252 byte (an error here).
 xdotool type --delay 40 'é'; xdotool key Return
 wait_line "error: unexpected" || fail "the accented letter did not arrive"
 grep -a "error: unexpected" "$OUT/stdout.txt" | tail -1 | od -c | grep -q '351' ||
   fail "the accented letter did not come as byte 0xE9"
-
-# A pasted line (Edit > Paste) is read as typed.
-printf '100/8\n' | xclip -selection clipboard
-sleep 0.3
-xdotool key --clearmodifiers alt+e; sleep 0.3; xdotool key p
-wait_line "100/8 = 12.5" || fail "the pasted line was not read: $(tail -2 "$OUT/stdout.txt")"
 
 xdotool type --delay 40 'quit'; xdotool key Return
 wait_line "bye" || fail "quit did not end the loop"

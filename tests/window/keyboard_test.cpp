@@ -3,8 +3,6 @@
 // rests, the status bar and Input item while a read waits, reads on the
 // message thread, pasted clipboard text, single keys, Windows-1252 input,
 // records written to window units and the stream adapter.
-#include <QClipboard>
-#include <QGuiApplication>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -29,8 +27,9 @@ std::string status_message() {
     return text;
 }
 
-void set_clipboard(const std::string& utf8) {
-    on_ui([&] { QGuiApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))); });
+// Edit > Paste with `text` on the clipboard.
+void paste(const std::string& text) {
+    on_ui([&] { rv::paste_text(text); });
 }
 
 // Presses the key that types `c` (an ASCII character, Backspace, Tab or Enter).
@@ -268,8 +267,7 @@ TEST_F(Keyboard, AReadOnTheMessageThreadDoesNotNest) {
 }
 
 TEST_F(Keyboard, PastedTextIsReadAsTypedLines) {
-    set_clipboard(std::string("first line\r\nsecond\tx\nthi\0rd\nrest", 32));
-    on_ui([] { rv::paste_command(); });
+    paste(std::string("first line\r\nsecond\tx\nthi\0rd\nrest", 32));
     EXPECT_TRUE(rv::paste_pending());
     EXPECT_EQ(status_message(), "Paste input pending");
     EXPECT_EQ(read(), "first line");
@@ -289,8 +287,7 @@ TEST_F(Keyboard, PastedTextIsReadAsTypedLines) {
 }
 
 TEST_F(Keyboard, APastedLineThatTabsMakeLongerThanTheReadIsNotCut) {
-    set_clipboard("a\tb\nnext\n");
-    on_ui([] { rv::paste_command(); });
+    paste("a\tb\nnext\n");
     EXPECT_EQ(read(5), "a    ");
     EXPECT_EQ(read(5), "    b");
     EXPECT_EQ(read(5), "next");
@@ -301,8 +298,7 @@ TEST_F(Keyboard, APasteWakesAWaitingReadAndItsTypedStartIsKept) {
         ASSERT_TRUE(wait_until([&] { return status_message() == pending; }));
         for (char c : std::string("ab")) press(ws->handle, c);
         ASSERT_TRUE(wait_until([&] { return row_text(1) == "ab"; }));
-        set_clipboard("cd\nef\n");
-        on_ui([] { rv::paste_command(); });
+        paste("cd\nef\n");
     });
     EXPECT_EQ(read(), "abcd");
     u.join();
@@ -314,8 +310,7 @@ TEST_F(Keyboard, APasteWakesAWaitingReadAndItsTypedStartIsKept) {
 TEST_F(Keyboard, MegabytesOfPastedTextAreTakenInLinesAndClearPasteDropsThem) {
     std::string big;
     while (big.size() < 3u << 20) big += std::string(1000, 'x') + "\n";
-    set_clipboard(big);
-    on_ui([] { rv::paste_command(); });
+    paste(big);
     // A line longer than the line buffer is split, nothing of it is lost.
     EXPECT_EQ(read(), std::string(126, 'x'));
     EXPECT_EQ(read(10), std::string(10, 'x'));
