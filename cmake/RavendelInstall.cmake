@@ -20,12 +20,14 @@ set(RV_PUBLIC_HEADERS
   runtime/graphics/images/images.h
   runtime/graphics/graphics.h
   runtime/graphics/draw_state.h
+  runtime/graphics/text.h
   runtime/window/boxes.h
   runtime/window/desktop.h
   runtime/window/menus.h
   runtime/window/mouse.h
   runtime/window/records.h
   runtime/window/runtime.h
+  runtime/window/terminal.h
   runtime/window/windows.h
 )
 foreach(header IN LISTS RV_PUBLIC_HEADERS)

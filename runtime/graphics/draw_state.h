@@ -38,6 +38,18 @@ struct TextLine {
     std::string text;              // one character per column
 };
 
+// Coverage masks of the 256 code-page characters, each one text cell
+// (width x height, row by row) of the window's text font; 0 is background,
+// 255 full text colour.
+struct CellGlyphs {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> coverage;  // 256 * width * height
+    const uint8_t* glyph(unsigned char c) const {
+        return coverage.data() + static_cast<size_t>(c) * static_cast<size_t>(width) * static_cast<size_t>(height);
+    }
+};
+
 // A created font (opaque here; made by the font layer).
 struct FontObject {
     virtual ~FontObject() = default;
@@ -111,6 +123,18 @@ struct DrawState {
     int32_t text_top = 1, text_left = 1, text_bottom = 0, text_right = 0;
     // What was written to the grid: ascending rows, at most one entry a row.
     std::vector<TextLine> text_lines;
+    int32_t text_wrap = 1;        // 1: wrap at the text window's right edge
+    int32_t caret_wanted = 1;     // 1: the caret is to be shown
+    int32_t caret_created = 0;    // 1 once text was written to the window
+    int32_t caret_shape = 0x0808; // width << 8 | height, in eighths of a cell
+    int32_t caret_hidden = 0;     // 1 while the window side keeps it off (marking)
+    // The text font: its face ("" for the default fixed-pitch face) and its
+    // glyphs for the current cell, made at the first text output.
+    std::string text_face;
+    std::shared_ptr<const CellGlyphs> text_glyphs;
+    // Set from the window configuration: text output that moves the cursor
+    // below the visible rows scrolls the window by one line (on_follow).
+    std::atomic<bool> follow_output{false};
 
     // Graphic text: the window's font object and the copies taken from the
     // font-table entry it was made from. No object until fonts are set up.
@@ -146,6 +170,12 @@ struct DrawState {
     // repaint of the whole window (outside `lock`; must not block).
     void (*on_repaint)(void* ctx) = nullptr;
     void* on_repaint_ctx = nullptr;
+
+    // Called when text output moved the cursor below the rows the window
+    // shows and follow_output is set: scroll the view down by `dy` pixels
+    // (outside `lock`; must not block).
+    void (*on_follow)(void* ctx, int dy) = nullptr;
+    void* on_follow_ctx = nullptr;
 
     // Owns the memory behind `pixels`.
     std::unique_ptr<uint32_t[]> pixel_store;

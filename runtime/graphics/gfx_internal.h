@@ -133,8 +133,8 @@ inline void notify_repaint(const DrawState& s) {
     if (s.on_repaint != nullptr) s.on_repaint(s.on_repaint_ctx);
 }
 
-// Text-window work that the surface operations trigger. The text-window layer
-// fills these in; until then they only keep the grid consistent.
+// Text-window work that the surface operations trigger (text_lines.cpp,
+// text_window.cpp).
 void text_lines_discard(DrawState& s);
 void text_lines_blank_window(DrawState& s);
 void caret_hide(DrawState& s);

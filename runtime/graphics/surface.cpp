@@ -16,13 +16,6 @@ void fill(DrawState& s, const Rect& r, uint32_t pixel) {
         for (ptrdiff_t x = 0; x < width; ++x) row[x] = pixel;
 }
 
-// The stored text lines and the caret belong to the text-window layer; these
-// are the points where the surface operations hand over to it.
-void text_lines_discard(DrawState&) {}
-void text_lines_blank_window(DrawState&) {}
-void caret_hide(DrawState&) {}
-void caret_show(DrawState&) {}
-
 }  // namespace rv::gfx
 
 using namespace rv::gfx;
@@ -103,6 +96,7 @@ int surface_init(DrawState& state, int width, int height, int colour_count, int 
         s.write_mode = 13;
         s.pen_style = 0;
         text_lines_discard(s);
+        s.caret_created = 0;
         rows = s.text_rows;
         s.has_surface.store(true, std::memory_order_release);
     }

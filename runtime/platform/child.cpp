@@ -415,6 +415,15 @@ void child_scroll_pos(WindowHandle child, int* x, int* y) {
     if (y) *y = sy;
 }
 
+void child_scroll_by_later(WindowHandle child, int dy) {
+    if (!child || child->kind != WindowObject::Kind::Child || dy == 0) return;
+    post_to_message_thread([child, dy] {
+        if (!child_is_valid(child)) return;
+        QScrollBar* bar = child->view->verticalScrollBar();
+        bar->setValue(bar->value() + dy);
+    });
+}
+
 void child_request_repaint(WindowHandle child) {
     if (!child || child->kind != WindowObject::Kind::Child) return;
     if (child->repaint_pending.exchange(true)) return;
@@ -534,6 +543,14 @@ void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height
         pc.painter->drawImage(d.topLeft(), img, s);
     else
         pc.painter->drawImage(d, img, s);
+}
+
+void paint_invert(PaintContext& pc, const Rect& r) {
+    QPainter& p = *pc.painter;
+    p.save();
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.fillRect(QRect(r.x, r.y, r.w, r.h), QColor(255, 255, 255));
+    p.restore();
 }
 
 void paint_fill(PaintContext& pc, const Rect& r, uint32_t rgb) {

@@ -190,4 +190,48 @@ void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, 
     }
 }
 
+bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vector<uint8_t>& out) {
+    if (QGuiApplication::instance() == nullptr || cell_w <= 0 || cell_h <= 0) return false;
+    // The default: the classic system fixed face when the desktop has it,
+    // else fontconfig's monospace.
+    QFont f(face.empty() ? QString() : QString::fromStdString(to_utf8(face)));
+    if (face.empty()) {
+        const QString classic = QStringLiteral("Fixedsys");
+        f.setFamily(QFontDatabase::hasFamily(classic) ? classic : QStringLiteral("monospace"));
+        f.setStyleHint(QFont::TypeWriter);
+    }
+    f.setFixedPitch(true);
+    f.setKerning(false);
+    // The largest pixel size whose line and widest letter fit the cell.
+    int size = std::max(1, cell_h);
+    for (; size > 1; --size) {
+        f.setPixelSize(size);
+        QFontMetrics m(f);
+        if (m.height() <= cell_h && m.horizontalAdvance(QLatin1Char('M')) <= cell_w) break;
+    }
+    f.setPixelSize(size);
+    const QFontMetrics m(f);
+    const int baseline = m.ascent() + std::max(0, (cell_h - m.height()) / 2);
+    const size_t cell = static_cast<size_t>(cell_w) * static_cast<size_t>(cell_h);
+    out.assign(256 * cell, 0);
+    QImage image(cell_w, cell_h, QImage::Format_Grayscale8);
+    for (int c = 33; c < 256; ++c) {
+        if (c == 0x7F) continue;
+        const char ch = static_cast<char>(c);
+        const QString one = text_of(&ch, 1);
+        if (one.isEmpty() || one.front().isSpace()) continue;
+        image.fill(0);
+        {
+            QPainter p(&image);
+            p.setFont(f);
+            p.setPen(Qt::white);
+            const int advance = m.horizontalAdvance(one);
+            p.drawText((cell_w - advance) / 2, baseline, one);
+        }
+        uint8_t* dst = out.data() + static_cast<size_t>(c) * cell;
+        for (int y = 0; y < cell_h; ++y) std::copy_n(image.constScanLine(y), cell_w, dst + static_cast<size_t>(y) * cell_w);
+    }
+    return true;
+}
+
 }  // namespace rv::plat

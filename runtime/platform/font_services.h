@@ -50,4 +50,11 @@ void font_measure(const NativeFont& font, const char* text, int length, int& wid
 void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, int stride, int clip_x1, int clip_y1,
                int clip_x2, int clip_y2, int x, int y, const char* text, int length, uint32_t pixel);
 
+// Coverage masks (0 background .. 255 ink) of the 256 code-page characters
+// drawn in text cells of cell_w by cell_h pixels, cell after cell, row by
+// row: the largest size of `face` (empty: the desktop's fixed-pitch face)
+// that fits the cell, each character centred in its cell on a common
+// baseline. False without an application or for an empty cell.
+bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vector<uint8_t>& out);
+
 }  // namespace rv::plat

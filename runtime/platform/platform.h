@@ -231,6 +231,8 @@ enum MouseKeyBits : int {
 void paint_image(PaintContext& pc, const uint32_t* pixels, int width, int height, int stride, const Rect& src,
                  const Rect& dst);
 void paint_fill(PaintContext& pc, const Rect& r, uint32_t rgb);
+// Inverts the colours of the painted pixels in `r` (the text caret).
+void paint_invert(PaintContext& pc, const Rect& r);
 
 struct FrameLayout {
     WindowHandle frame = nullptr;
@@ -290,6 +292,9 @@ void child_set_closable(WindowHandle child, bool closable);
 bool child_closable(WindowHandle child);
 void child_set_scroll(WindowHandle child, int content_w, int content_h, int x, int y);
 void child_scroll_pos(WindowHandle child, int* x, int* y);
+// Thread-safe: scrolls the child's view down by dy pixels (up for dy < 0)
+// soon, on the message thread; nothing when the window is gone by then.
+void child_scroll_by_later(WindowHandle child, int dy);
 // Thread-safe: asks for the whole child to be painted again soon; several
 // requests before the paint coalesce into one.
 void child_request_repaint(WindowHandle child);
@@ -546,5 +551,14 @@ std::string to_utf8(const std::string& cp1252);
 std::string from_utf8(const std::string& utf8);
 // The Windows-1252 byte of a character, or -1 when it has none.
 int cp1252_byte(char32_t c);
+
+// ---------------------------------------------------------------------------
+// Clipboard
+
+// The clipboard's text as Windows-1252 (characters without a Windows-1252
+// form become '?'); false when it holds no text (message thread).
+bool clipboard_get_text(std::string& cp1252_out);
+// True when the clipboard holds text (message thread).
+bool clipboard_has_text();
 
 }  // namespace rv::plat

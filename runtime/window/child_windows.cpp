@@ -5,6 +5,7 @@
 
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/units.h"
 #include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
@@ -243,6 +244,7 @@ bool WindowState::close_requested() {
 void WindowState::destroyed() {
     handle = nullptr;
     mouse_window_closed(*this);
+    keyboard_window_closed(*this);
     // Nothing of this record is touched after this: it goes once the
     // threads that still hold it let go.
     WindowRef last = std::move(self);

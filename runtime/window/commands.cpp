@@ -5,6 +5,7 @@
 #include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/print_command.h"
 #include "runtime/window/selection.h"
@@ -104,6 +105,9 @@ void run_predefined_command(int id) {
         case 1004: copy_command(); break;
         case 1019: print_window(); break;
         case 1020: save_window_as_bitmap(); break;
+        case 1021: paste_command(); break;
+        case 1022: clear_paste_command(); break;
+        case 1023: input_command(); break;
         default:
             // Selection, clipboard, printing, saving, pause, full screen and
             // input commands arrive with the facilities they act on.
@@ -121,11 +125,14 @@ void update_menu_items(bool popup) {
         change(item);
         plat::menu_set(owner, pos, item);
     };
-    // No window waits for keyboard input yet.
-    if (s.present.count(1023)) set_state(1023, [](plat::MenuItem& i) { i.grayed = true; });
+    // Input while a read waits; Paste with text on the clipboard; Clear
+    // Paste while pasted input is pending.
+    const bool waiting = keyboard_read_waiting();
+    if (s.present.count(1023)) set_state(1023, [waiting](plat::MenuItem& i) { i.grayed = !waiting; });
     if (!popup) return;
-    if (s.present.count(1021)) set_state(1021, [](plat::MenuItem& i) { i.grayed = true; });
-    if (s.present.count(1022)) set_state(1022, [](plat::MenuItem& i) { i.grayed = true; });
+    const bool text = plat::clipboard_has_text(), pending = paste_pending();
+    if (s.present.count(1021)) set_state(1021, [text](plat::MenuItem& i) { i.grayed = !text; });
+    if (s.present.count(1022)) set_state(1022, [pending](plat::MenuItem& i) { i.grayed = !pending; });
     if (s.present.count(1004)) set_state(1004, [](plat::MenuItem& i) { i.grayed = !active_selection_exists(); });
     if (s.present.count(1008) && G().program_state != 2) {
         bool paused = G().program_state == 1;

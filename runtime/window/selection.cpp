@@ -13,6 +13,7 @@
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/surface_link.h"
+#include "runtime/window/text_link.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {
@@ -47,12 +48,6 @@ void set_copy_enabled(WindowState& ws, bool on) {
     }
     redraw_menu_bar();
 }
-
-// The caret of the text window is hidden while a mark is shown and shown
-// again at the moving corner otherwise; the text window's caret routines
-// do it once they are there.
-void caret_hide(WindowState&) {}
-void caret_show(WindowState&) {}
 
 // The colour of the marks, 0x00BBGGRR: the text colour on a white
 // background (not-XOR with white would change nothing), else the

@@ -11,6 +11,7 @@
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/boxes.h"
+#include "runtime/window/text_link.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 
@@ -130,6 +131,7 @@ SurfaceLink* surface_new(WindowState& ws) {
     s->ds->on_drawn_ctx = &ws;
     s->ds->on_repaint = on_repaint;
     s->ds->on_repaint_ctx = &ws;
+    text_link_connect(ws, *s->ds);
     return s;
 }
 
@@ -180,6 +182,7 @@ void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int cli
     }
     PaintPlan plan = surface_paint_plan(ds, client_w, client_h);
     paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
+    caret_paint(ds, pc, client_w, client_h);
     // Keep the picture just shown for painting while the surface is busy.
     const size_t w = static_cast<size_t>(ds.surface_width), h = static_cast<size_t>(ds.surface_height);
     s->picture.resize(w * h);
@@ -247,6 +250,7 @@ void install_graphics_hooks() {
     gfx_set_window_resolver(resolve_current_window);
     gfx_set_config_applier(apply_config);
     gfx_set_runtime_error_reporter(runtime_error);
+    install_text_hooks();
     plat::Metrics m = plat::metrics();
     DisplayInfo info{};
     info.screen_width = m.screen_w;

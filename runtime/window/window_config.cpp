@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "runtime/graphics/draw_state.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
@@ -90,6 +91,8 @@ int window_set_config(WindowConfig& rec) {
         return 0;
     }
     ws->follow_output = rec.mode == 128;
+    DrawState* ds = surface_state(ws->surface);
+    ds->follow_output = rec.mode == 128;
 
     // 3. Resolution.
     RuntimeGlobals& g = G();
@@ -143,7 +146,13 @@ int window_set_config(WindowConfig& rec) {
         return 0;
     }
 
-    // 5. Apply.
+    // 5. Apply. The text font is the extended font's face when one is
+    // named, else the default fixed-pitch face.
+    {
+        std::lock_guard<std::recursive_mutex> lock(ds->lock);
+        ds->text_face = extended ? std::string(rec.font_name, strnlen(rec.font_name, sizeof rec.font_name)) : "";
+        while (!ds->text_face.empty() && ds->text_face.back() == ' ') ds->text_face.pop_back();
+    }
     int text_rows = surface_apply(ws->surface, width, height, colours, cell_w, cell_h, m.bits_per_pixel);
     if (text_rows < 0) return 0;
     std::string title(rec.title, strnlen(rec.title, sizeof rec.title));

@@ -1,5 +1,6 @@
 // Window handles, focus, the active window and closing.
 #include "runtime/window/globals.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"
 
@@ -42,6 +43,7 @@ int window_close(int32_t n, int32_t keep) {
     if (!ws || !ws->handle || ws->closed.exchange(true)) return -1;
     if (keep) {
         mouse_window_closed(*ws);
+        keyboard_window_closed(*ws);
         on_message([&] {
             if (!ws->handle) return;
             std::string caption = ws->caption() + "-Closed";

@@ -15,6 +15,7 @@
 namespace rv {
 
 struct WindowState;
+struct KeyWait;
 // A counted reference to a window's record. The window table holds one while
 // the window has its slot, the window itself one while it is on screen, and
 // any thread one while it works with the record; the record and its surface
@@ -44,6 +45,12 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> configured{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
+    std::atomic<bool> reading{false};
+    // Keyboard reads: the wait of a read on another thread than the window
+    // thread (guarded by the keyboard lock), and the lock that lets such
+    // reads take turns on the window.
+    KeyWait* key_wait = nullptr;
+    std::mutex input_lock;
     WindowMouse mouse;
     // What is marked in the window (message thread).
     SelectionState selection;
