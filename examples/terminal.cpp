@@ -94,6 +94,8 @@ int initial_settings() {
     menu_append(2, 4, "&Edit", cb_none);
     menu_append(2, 4, "&Paste\tShift+Ins", cb_paste);
     menu_append(2, 4, "&Clear Paste", cb_clear_paste);
+    menu_append(2, 4, "Select &Text", cb_select_text);
+    menu_append(2, 4, "C&opy\tCtrl+Ins", cb_copy);
     menu_append(3, 4, "&Window", cb_none);
     menu_append(3, 4, "&Input", cb_input);
     menu_append(3, 4, "&Status Bar", cb_status_bar);
