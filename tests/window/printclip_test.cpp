@@ -561,6 +561,7 @@ TEST_F(PrintClip, KeysMoveAndShiftExtendsTheSelection) {
     EXPECT_FALSE(s.mark_pending);
     ASSERT_EQ(s.marks.size(), 1u);
     EXPECT_TRUE(copy_enabled());
+    EXPECT_EQ(ds->caret_hidden, 1) << "no caret while a mark shows";
 
     // End, Ctrl+End: the last column, then the last row too.
     rv::SurfaceFacts f = rv::surface_facts(ws->surface);
@@ -582,6 +583,7 @@ TEST_F(PrintClip, KeysMoveAndShiftExtendsTheSelection) {
     EXPECT_EQ(s.anchor_x, 0);
     EXPECT_TRUE(s.marks.empty());
     EXPECT_FALSE(copy_enabled());
+    EXPECT_EQ(ds->caret_hidden, 0);
     scroll(&sx, &sy);
     EXPECT_EQ(sy, 0);
 }
