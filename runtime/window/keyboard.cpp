@@ -14,10 +14,12 @@
 #include <cstring>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <string>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/text.h"
+#include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/status_message.h"
@@ -424,8 +426,12 @@ bool deliver_key(WindowState& ws, int vk) {
 }
 
 void paste_command() {
-    std::string text;
-    if (plat::clipboard_get_text(text)) paste_text(std::move(text));
+    try {
+        std::string text;
+        if (plat::clipboard_get_text(text)) paste_text(std::move(text));
+    } catch (const std::bad_alloc&) {
+        runtime_error(4, "rvgwnd", __LINE__);
+    }
 }
 
 void paste_text(std::string text) {

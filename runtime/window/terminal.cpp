@@ -5,11 +5,13 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <streambuf>
 #include <string>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/text.h"
+#include "runtime/window/boxes.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/windows.h"
 
@@ -36,7 +38,13 @@ int write_to_window(const char* text, int32_t length, int32_t window, bool end_l
         text_write_to(ds, " ", 1, true);
     } else if (length > 0) {
         // Every character of the record shows: a NUL in it is drawn as a blank.
-        std::string copy(text, static_cast<size_t>(length));
+        std::string copy;
+        try {
+            copy.assign(text, static_cast<size_t>(length));
+        } catch (const std::bad_alloc&) {
+            runtime_error(4, "rvgwnd", __LINE__);
+            return -1;
+        }
         for (char& c : copy)
             if (c == '\0') c = ' ';
         text_write_to(ds, copy.data(), length);

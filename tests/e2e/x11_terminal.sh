@@ -84,11 +84,16 @@ done
 xdotool key p
 wait_line "100/8 = 12.5" || fail "the pasted line was not read: $(tail -2 "$OUT/stdout.txt")"
 
-# Typing a letter the keyboard map lacks makes xdotool remap a key for a
-# moment, after which the toolkit may miss menu keys: it comes last.
 # A letter outside ASCII arrives as its Windows-1252 byte (an error here).
-xdotool type --delay 40 'é'; xdotool key Return
-wait_line "error: unexpected" || fail "the accented letter did not arrive"
+# xdotool types a letter the keyboard map lacks by remapping a spare key for
+# a moment, and the toolkit may read the key before it hears of the new
+# map: the letter is then lost and the line is empty (the program skips
+# empty lines), so it is typed again.
+for _ in 1 2 3; do
+  xdotool type --delay 40 'é'; sleep 0.3; xdotool key Return
+  wait_line "error: unexpected" && break
+done
+grep -q "error: unexpected" "$OUT/stdout.txt" || fail "the accented letter did not arrive"
 grep -a "error: unexpected" "$OUT/stdout.txt" | tail -1 | od -c | grep -q '351' ||
   fail "the accented letter did not come as byte 0xE9"
 
