@@ -109,15 +109,18 @@ void paint_kept_picture(SurfaceLink& s, plat::PaintContext& pc, int client_w, in
     paint_plan_into(pc, plan, s.picture.data(), s.picture_w, s.picture_h, s.picture_w, client_w, client_h);
 }
 
-// Drawing happened: the window shows it at its next paint.
+// Drawing happened: the window (and the full-screen view showing it) shows
+// it at its next paint.
 void on_drawn(void* ctx, int, int, int, int) {
     auto* ws = static_cast<WindowState*>(ctx);
     if (plat::WindowHandle h = ws->handle) plat::child_request_repaint(h);
+    full_screen_drawn(ws);
 }
 
 void on_repaint(void* ctx) {
     auto* ws = static_cast<WindowState*>(ctx);
     if (plat::WindowHandle h = ws->handle) plat::child_request_repaint(h);
+    full_screen_drawn(ws);
 }
 
 }  // namespace
@@ -154,6 +157,7 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
 SurfaceFacts surface_facts(SurfaceLink* s) {
     DrawState& ds = *s->ds;
     std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    plat::NoParkRegion no_park;  // the message thread paints under shown_lock
     std::lock_guard<std::mutex> shown(s->shown_lock);
     if (lock.owns_lock()) s->facts = read_facts(ds);
     return s->facts;
@@ -188,6 +192,36 @@ void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int cli
     s->picture_w = ds.surface_width;
     s->picture_h = ds.surface_height;
     s->picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
+}
+
+bool surface_paint_scaled(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h) {
+    DrawState& ds = *s->ds;
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    std::lock_guard<std::mutex> shown(s->shown_lock);
+    // The whole surface stretched over the client area, as Size To Fit
+    // shows it.
+    DrawState shape;
+    shape.size_to_fit = 1;
+    if (!lock.owns_lock()) {
+        if (s->picture.empty()) {
+            plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
+            return false;
+        }
+        shape.surface_width = s->picture_w;
+        shape.surface_height = s->picture_h;
+        PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+        paint_plan_into(pc, plan, s->picture.data(), s->picture_w, s->picture_h, s->picture_w, client_w, client_h);
+        return false;
+    }
+    if (!ds.pixels) {
+        plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
+        return true;
+    }
+    shape.surface_width = ds.surface_width;
+    shape.surface_height = ds.surface_height;
+    PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+    paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
+    return true;
 }
 
 void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,

@@ -43,6 +43,9 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> configured{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
+    // Set while a line or key read is in progress in this window; the
+    // navigation keys only scroll while it is clear.
+    std::atomic<bool> reading{false};
     WindowMouse mouse;
     // Opened as the replacement of a thread's closed current window; cleared
     // once a unit takes it over.
