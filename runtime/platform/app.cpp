@@ -1,6 +1,9 @@
 // The application object, the message loop, cross-thread calls and process
 // services.
+#include <errno.h>
+#include <semaphore.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -100,6 +103,9 @@ void run_one_task() {
 }
 
 void enqueue(std::function<void()> task) {
+    // The message thread takes the queue's lock (and the toolkit's own event
+    // queue lock): a thread is never parked while it holds either.
+    NoParkRegion no_park;
     {
         std::lock_guard<std::mutex> l(g_tasks_lock);
         g_tasks.push_back(std::move(task));
@@ -114,25 +120,31 @@ bool call_on_message_thread(const std::function<void()>& fn) {
         fn();
         return true;
     }
+    // The caller waits on a semaphore that the message thread posts: the
+    // message thread never waits for a lock of the caller, which may be
+    // parked by a pause at any point of this wait.
     struct Call {
-        std::mutex lock;
-        std::condition_variable done_cv;
-        bool done = false;
+        sem_t done;
+        Call() { sem_init(&done, 0, 0); }
+        ~Call() { sem_destroy(&done); }
     };
     auto call = std::make_shared<Call>();
     enqueue([call, &fn] {
         fn();
-        std::lock_guard<std::mutex> l(call->lock);
-        call->done = true;
-        call->done_cv.notify_all();
+        sem_post(&call->done);
     });
-    std::unique_lock<std::mutex> l(call->lock);
-    while (!call->done) {
+    for (;;) {
+        timespec ts{};
+        clock_gettime(CLOCK_REALTIME, &ts);
+        ts.tv_nsec += 100 * 1000000L;
+        if (ts.tv_nsec >= 1000000000L) {
+            ts.tv_sec += 1;
+            ts.tv_nsec -= 1000000000L;
+        }
+        if (sem_timedwait(&call->done, &ts) == 0) return true;
         // A call still queued when the loop has ended never runs.
-        if (call->done_cv.wait_for(l, std::chrono::milliseconds(100)) == std::cv_status::timeout && g_loop_ended)
-            return false;
+        if (errno == ETIMEDOUT && g_loop_ended) return false;
     }
-    return true;
 }
 
 void post_to_message_thread(std::function<void()> fn) {

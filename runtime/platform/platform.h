@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -75,6 +76,56 @@ std::string env_value(const char* name, bool* found = nullptr);
 bool file_exists(const std::string& path);
 // Looks `name` up in the program's directory, the current directory and PATH.
 std::string search_path(const std::string& name);
+
+// Thread parking: stopping a thread wherever it is (even in a loop that
+// calls nothing) and letting it go on later. A thread makes itself parkable
+// once; others then park and unpark it by its slot.
+struct ParkSlot;
+// The calling thread's slot, made on first use (never the message thread's
+// business to park itself).
+ParkSlot* thread_parkable_self();
+// Stops the thread and returns once it is parked (true), or false when it
+// could not be parked within `timeout_ms` (thread gone, the caller itself).
+bool thread_park(ParkSlot* slot, int timeout_ms = 2000);
+// Lets a parked thread go on; returns at once.
+void thread_unpark(ParkSlot* slot);
+bool thread_is_parked(ParkSlot* slot);
+// While one exists on a thread, that thread is not parked: a request that
+// arrives meanwhile parks it when the outermost region ends. Wraps the short
+// stretches where a thread holds a lock the message thread also takes.
+class NoParkRegion {
+public:
+    NoParkRegion();
+    ~NoParkRegion();
+    NoParkRegion(const NoParkRegion&) = delete;
+    NoParkRegion& operator=(const NoParkRegion&) = delete;
+};
+// The same as calls, for regions that do not follow a scope.
+void no_park_enter();
+void no_park_leave();
+
+// A mutex whose holder is never parked: for locks that the message thread
+// takes too. Use it with std::condition_variable_any.
+class NoParkMutex {
+public:
+    void lock() {
+        no_park_enter();
+        m_.lock();
+    }
+    bool try_lock() {
+        no_park_enter();
+        if (m_.try_lock()) return true;
+        no_park_leave();
+        return false;
+    }
+    void unlock() {
+        m_.unlock();
+        no_park_leave();
+    }
+
+private:
+    std::mutex m_;
+};
 
 // ---------------------------------------------------------------------------
 // Screen metrics
@@ -312,6 +363,38 @@ struct Snapshot {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
 };
 Snapshot child_snapshot(WindowHandle child);
+
+// ---------------------------------------------------------------------------
+// Full-screen view: a borderless window covering the screen, painted through
+// `events` (paint; key_down gets Esc and Enter with their modifiers; a close
+// from the desktop arrives as Esc). One at a time; message thread.
+WindowHandle full_screen_open(const std::string& caption, ChildEvents* events);
+bool full_screen_is_open(WindowHandle view);
+// Closes the view and gives the focus to `frame_to_focus`.
+void full_screen_close(WindowHandle view, WindowHandle frame_to_focus);
+// Any thread: paint the view again soon.
+void full_screen_request_repaint(WindowHandle view);
+void full_screen_repaint_later(WindowHandle view, int ms);
+Snapshot full_screen_snapshot(WindowHandle view);
+
+// ---------------------------------------------------------------------------
+// Help viewer (message thread): one window, reused.
+struct HelpPage {
+    std::string name;  // linked from other pages as "rvhelp:NAME"
+    std::string html;  // Windows-1252
+};
+// Shows the runtime's own book at page `topic`.
+void help_viewer_show_book(const std::vector<HelpPage>& book, const std::string& topic);
+// Shows an HTML help file at `anchor` (may be empty); a file that cannot be
+// read shows `failure_html` instead.
+void help_viewer_show_file(const std::string& path, const std::string& anchor, const std::string& failure_html);
+struct HelpViewerState {
+    bool visible = false;
+    std::string topic;  // the address last asked for ("rvhelp:NAME", a file URL, or empty)
+    std::string text;   // the page as plain text
+};
+HelpViewerState help_viewer_state();
+void help_viewer_close();
 
 // Queues a mouse message for the child's client area as the desktop delivers
 // one: (x, y) in client pixels, `key_state` the buttons and keys held after

@@ -16,32 +16,38 @@ namespace rv {
 WindowState::~WindowState() { surface_free(surface); }
 
 std::string WindowState::caption() const {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     return caption_;
 }
 
 std::string WindowState::title() const {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     return title_;
 }
 
 void WindowState::set_caption(const std::string& caption) {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     caption_ = caption;
 }
 
 void WindowState::set_title(const std::string& title) {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     title_ = title;
     caption_ = title;
 }
 
 SizeRecord WindowState::first_show() const {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     return first_show_;
 }
 
 void WindowState::set_first_show(const SizeRecord& rec) {
+    plat::NoParkRegion no_park;  // the message thread reads these
     std::lock_guard<std::mutex> lock(fields_lock_);
     first_show_ = rec;
 }

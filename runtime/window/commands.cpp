@@ -4,9 +4,11 @@
 
 #include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
+#include "runtime/window/full_screen.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
+#include "runtime/window/pause.h"
 #include "runtime/window/print_command.h"
 #include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
@@ -41,7 +43,32 @@ void application_dispatch(int id) {
     cb(checked);
 }
 
+WindowState* active_child() {
+    RuntimeGlobals& g = G();
+    return g.frame ? window_by_handle(plat::mdi_active_child(g.frame)) : nullptr;
+}
+
 }  // namespace
+
+void size_to_fit_command() {
+    WindowState* ws = active_child();
+    if (!ws || !ws->handle) return;
+    const bool on = !ws->scale_to_fit;
+    ws->scale_to_fit = on;
+    check_command(1006, on);
+    redraw_menu_bar();
+    // Scaled, the whole surface shows and nothing scrolls; at 1:1 the
+    // scroll bars cover the surface again.
+    SurfaceFacts f = surface_facts(ws->surface);
+    int x = 0, y = 0;
+    plat::child_scroll_pos(ws->handle, &x, &y);
+    if (on)
+        plat::child_set_scroll(ws->handle, 0, 0, 0, 0);
+    else
+        plat::child_set_scroll(ws->handle, f.width, f.height, x, y);
+    ws->update_view();
+    plat::child_request_repaint(ws->handle);
+}
 
 void child_command(WindowState& ws, int id) {
     MenuState& s = menu_state();
@@ -89,10 +116,16 @@ void run_predefined_command(int id) {
         case 1010: plat::mdi_arrange(g.frame, plat::MdiArrange::Cascade); break;
         case 1011: plat::mdi_arrange(g.frame, plat::MdiArrange::Tile); break;
         case 1012: plat::mdi_arrange(g.frame, plat::MdiArrange::ArrangeIcons); break;
+        case 1006: size_to_fit_command(); break;
+        case 1007: full_screen_command(); break;
+        case 1008: pause_command(); break;
+        case 1009: resume_command(); break;
         case 1015: {  // Status Bar
             g.status_bar_visible = !g.status_bar_visible;
             check_command(1015, g.status_bar_visible);
             plat::frame_set_status_bar_visible(g.frame, g.status_bar_visible);
+            // The frame laid out again must show the bar as asked.
+            if (plat::frame_status_bar_visible(g.frame) != g.status_bar_visible) runtime_error(5, "rvgwnd", __LINE__);
             redraw_menu_bar();
             break;
         }

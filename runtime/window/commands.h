@@ -18,6 +18,8 @@ void run_predefined_command(int id);
 void help_show_context(int context);
 void help_show_contents();
 void help_show_using();
+// The book topic that help context `context` opens ("index" for unknown ones).
+std::string help_topic_of_context(int context);
 
 // The last request handed to the help viewer: what was asked for, the help
 // context (for a context request) and the help file (none for Using Help).
@@ -27,6 +29,9 @@ struct HelpRequest {
     std::string file;
 };
 HelpRequest last_help_request();
+
+// Size To Fit on the active window.
+void size_to_fit_command();
 
 // Grays (or enables) every application item of the menu bar.
 void gray_application_items(bool gray);

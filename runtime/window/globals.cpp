@@ -27,6 +27,7 @@ ThreadRecord& thread_record() {
     auto* r = new ThreadRecord;
     r->thread_id = plat::current_thread_id();
     if (!on_message_thread()) {
+        r->park = plat::thread_parkable_self();
         std::lock_guard<std::mutex> lock(G().thread_list_lock);
         G().thread_records.push_back(r);
     } else {

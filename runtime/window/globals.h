@@ -24,6 +24,10 @@ struct ThreadRecord {
     // by others.
     std::atomic<int> current_window{1024};  // -1: none
     uint32_t thread_id = 0;
+    // How Pause stops the thread (threads other than the message thread).
+    plat::ParkSlot* park = nullptr;
+    // Cleared for a thread that Pause must leave running (a test's driver).
+    std::atomic<bool> parkable{true};
 };
 
 struct RuntimeGlobals {

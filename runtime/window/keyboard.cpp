@@ -37,7 +37,7 @@ struct KeyWait {
     bool woken = false;     // something arrived (paste, key, close)
     bool closed = false;    // the window went away
     int key = 0;
-    std::condition_variable wake;
+    std::condition_variable_any wake;
 };
 
 namespace {
@@ -49,7 +49,7 @@ constexpr size_t kPasteRoom = 126;  // what a line takes from pasted text
 constexpr int kTabWidth = 8;
 
 // Guards the waits, the pasted text and the carried-over rest.
-std::mutex g_kb;
+plat::NoParkMutex g_kb;  // the message thread takes it too: its holder is never parked
 KeyWait* g_message_wait = nullptr;  // the read waiting on the message thread
 WindowState* g_reading_window = nullptr;
 int g_waits = 0;  // reads waiting now
@@ -99,7 +99,7 @@ void paste_used_up() {
 // the piece over (what follows overwrites it), a line feed ends the line and
 // the piece. Returns true when the line ended; `used_up` when nothing is left.
 bool take_paste_piece(size_t room, std::string& piece, bool& used_up) {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     piece.clear();
     used_up = false;
     if (!g_paste_pending) return false;
@@ -226,7 +226,7 @@ void announce(WindowState& ws, bool waiting) {
 // Puts `w` in place as the window's wait; false when a read already waits
 // on the message thread (reads there do not nest) or the window is gone.
 bool begin_wait(KeyWait& w, bool message_thread) {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     if (!live(w.ws)) return false;
     if (message_thread) {
         if (g_message_wait) return false;
@@ -240,7 +240,7 @@ bool begin_wait(KeyWait& w, bool message_thread) {
 }
 
 void end_wait(KeyWait& w, bool message_thread) {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     if (message_thread)
         g_message_wait = nullptr;
     else
@@ -254,23 +254,23 @@ void end_wait(KeyWait& w, bool message_thread) {
 void wait_for_input(KeyWait& w, bool message_thread) {
     if (message_thread) {
         {
-            std::lock_guard<std::mutex> lock(g_kb);
+            std::lock_guard<plat::NoParkMutex> lock(g_kb);
             if (!w.typed.empty() || w.woken || w.closed) return;
         }
         plat::wait_and_process_events();
         if (G().frame_destroyed || plat::message_loop_ended()) {
-            std::lock_guard<std::mutex> lock(g_kb);
+            std::lock_guard<plat::NoParkMutex> lock(g_kb);
             w.closed = true;
         }
         return;
     }
-    std::unique_lock<std::mutex> lock(g_kb);
+    std::unique_lock<plat::NoParkMutex> lock(g_kb);
     w.wake.wait(lock, [&] { return !w.typed.empty() || w.woken || w.closed || (w.key_read && w.ended); });
 }
 
 // Takes the carried-over rest of the last line; -1 when there is none.
 int take_carry(char* buffer, int32_t length) {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     if (g_carry_pos >= g_carry.size()) return -1;
     const size_t n = std::min(static_cast<size_t>(length), g_carry.size() - g_carry_pos);
     std::memcpy(buffer, g_carry.data() + g_carry_pos, n);
@@ -287,7 +287,7 @@ int deliver_line(const std::string& line, char* buffer, int32_t length) {
     const size_t n = std::min(static_cast<size_t>(length), line.size());
     std::memcpy(buffer, line.data(), n);
     if (line.size() > n) {
-        std::lock_guard<std::mutex> lock(g_kb);
+        std::lock_guard<plat::NoParkMutex> lock(g_kb);
         g_carry = line.substr(n);
         g_carry_pos = 0;
     }
@@ -318,7 +318,7 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
     {
         bool whole = false;
         {
-            std::lock_guard<std::mutex> lock(g_kb);
+            std::lock_guard<plat::NoParkMutex> lock(g_kb);
             if (g_paste_pending) {
                 const size_t at = g_paste.find('\n', g_paste_pos);
                 whole = at != std::string::npos && at - g_paste_pos < static_cast<size_t>(length) + 1;
@@ -348,7 +348,7 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
         std::deque<int> typed;
         bool paste = false;
         {
-            std::lock_guard<std::mutex> lock(g_kb);
+            std::lock_guard<plat::NoParkMutex> lock(g_kb);
             typed.swap(w.typed);
             w.woken = false;
             closed = w.closed;
@@ -371,7 +371,7 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
             // the next read.
             if (ended || room == 0 || piece.size() >= room) {
                 echo(*ws, piece + '\n');
-                std::lock_guard<std::mutex> lock(g_kb);
+                std::lock_guard<plat::NoParkMutex> lock(g_kb);
                 w.ended = true;
                 editor.complete = true;
                 break;
@@ -392,7 +392,7 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
 
 bool deliver_character(WindowState& ws, int ch) {
     if (ch < 0 || ch > 255) return false;
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     auto take = [&](KeyWait* w) {
         if (!w || w->ws != &ws || w->ended) return false;
         if (w->key_read) {
@@ -412,7 +412,7 @@ bool deliver_character(WindowState& ws, int ch) {
 
 bool deliver_key(WindowState& ws, int vk) {
     if (vk <= 0) return false;
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     auto take = [&](KeyWait* w) {
         if (!w || w->ws != &ws || w->ended || !w->key_read) return false;
         w->key = 256 + vk;
@@ -437,7 +437,7 @@ void paste_command() {
 void paste_text(std::string text) {
     if (text.empty()) return;
     {
-        std::lock_guard<std::mutex> lock(g_kb);
+        std::lock_guard<plat::NoParkMutex> lock(g_kb);
         const bool was_pending = g_paste_pending;
         g_paste = std::move(text);
         g_paste_pos = 0;
@@ -459,7 +459,7 @@ void paste_text(std::string text) {
 
 void clear_paste_command() {
     {
-        std::lock_guard<std::mutex> lock(g_kb);
+        std::lock_guard<plat::NoParkMutex> lock(g_kb);
         if (!g_paste_pending) return;
         end_paste_locked();
     }
@@ -470,24 +470,24 @@ void clear_paste_command() {
 void input_command() {
     WindowState* ws;
     {
-        std::lock_guard<std::mutex> lock(g_kb);
+        std::lock_guard<plat::NoParkMutex> lock(g_kb);
         ws = g_reading_window;
     }
     if (ws && ws->handle) plat::child_activate(ws->handle);
 }
 
 bool keyboard_read_waiting() {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     return g_waits > 0;
 }
 
 bool paste_pending() {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     return g_paste_pending;
 }
 
 void keyboard_window_closed(WindowState& ws) {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     for (KeyWait* w : {g_message_wait, ws.key_wait}) {
         if (w && w->ws == &ws) {
             w->closed = true;
@@ -497,7 +497,7 @@ void keyboard_window_closed(WindowState& ws) {
 }
 
 void keyboard_reset() {
-    std::lock_guard<std::mutex> lock(g_kb);
+    std::lock_guard<plat::NoParkMutex> lock(g_kb);
     end_paste_locked();
     g_carry.clear();
     g_carry_pos = 0;
@@ -536,7 +536,7 @@ int window_read_key() {
     announce(*ws, true);
     for (;;) {
         {
-            std::lock_guard<std::mutex> lock(g_kb);
+            std::lock_guard<plat::NoParkMutex> lock(g_kb);
             if (w.ended || w.closed) break;
         }
         wait_for_input(w, message_thread);

@@ -205,6 +205,7 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
     MouseWait* outer = nullptr;  // a wait this one runs inside (window thread)
     bool started = false;
     {
+        plat::NoParkRegion no_park;  // the message thread takes g_wait_lock
         std::lock_guard<std::mutex> lock(g_wait_lock);
         if (live(ws.get())) {
             outer = *place;
@@ -219,10 +220,13 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
             // ends from mouse_dispatch, or when the window or the frame goes.
             while (!w.done && !G().frame_destroyed) plat::wait_and_process_events();
         } else {
+            // A pause during the wait parks the thread when the wait ends.
+            plat::NoParkRegion no_park;
             std::unique_lock<std::mutex> lock(g_wait_lock);
             w.wake.wait(lock, [&] { return w.done.load(); });
         }
         {
+            plat::NoParkRegion no_park;
             std::lock_guard<std::mutex> lock(g_wait_lock);
             *place = outer;
         }

@@ -12,6 +12,7 @@
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
+#include "runtime/window/pause.h"
 #include "runtime/window/surface_link.h"
 #include "runtime/window/text_link.h"
 #include "runtime/window/window_state.h"
@@ -502,16 +503,24 @@ bool active_selection_exists() {
     return ws && ws->selection.marking() && ws->selection.copy_enabled;
 }
 
+// The Select commands pause the program first; the marking starts once the
+// pause is taken, on the window active then.
 void select_text_command() {
-    if (WindowState* ws = active_window()) begin_marking(*ws, true);
+    pause_command([] {
+        if (WindowState* ws = active_window()) begin_marking(*ws, true);
+    });
 }
 
 void select_graphics_command() {
-    if (WindowState* ws = active_window()) begin_marking(*ws, false);
+    pause_command([] {
+        if (WindowState* ws = active_window()) begin_marking(*ws, false);
+    });
 }
 
 void select_all_command() {
-    if (WindowState* ws = active_window()) select_whole_window(*ws);
+    pause_command([] {
+        if (WindowState* ws = active_window()) select_whole_window(*ws);
+    });
 }
 
 void copy_command() {
@@ -524,7 +533,17 @@ void copy_command() {
         else
             copy_bitmap_selection(*ws);
     }
-    end_marking(*ws);
+    // Resume ends the marking and lets the program go on; a marking made
+    // while nothing was paused ends here.
+    resume_command();
+    if (WindowState* still = active_window()) end_marking(*still);
 }
+
+namespace {
+// Resume ends a marking mode through this hook.
+struct EndHook {
+    EndHook() { selection_end_hook = &end_marking; }
+} g_end_hook;
+}  // namespace
 
 }  // namespace rv

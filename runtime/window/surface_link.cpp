@@ -3,6 +3,7 @@
 #include "runtime/window/surface_link.h"
 
 #include <array>
+#include <atomic>
 #include <algorithm>
 #include <mutex>
 #include <vector>
@@ -43,6 +44,10 @@ struct SurfaceLink {
     ViewFields view;  // the latest view, applied or pending
     bool view_pending = false;
     SurfaceFacts facts;  // as last read under the drawing lock
+    // Set when the surface may differ from `picture`: by every drawing
+    // notice, a new size, and a change of the minimised state (drawing while
+    // minimised sends no notice).
+    std::atomic<bool> picture_stale{true};
 };
 
 namespace {
@@ -110,15 +115,20 @@ void paint_kept_picture(SurfaceLink& s, plat::PaintContext& pc, int client_w, in
     paint_plan_into(pc, plan, s.picture.data(), s.picture_w, s.picture_h, s.picture_w, client_w, client_h);
 }
 
-// Drawing happened: the window shows it at its next paint.
+// Drawing happened: the window (and the full-screen view showing it) shows
+// it at its next paint.
 void on_drawn(void* ctx, int, int, int, int) {
     auto* ws = static_cast<WindowState*>(ctx);
+    if (ws->surface) ws->surface->picture_stale = true;
     if (plat::WindowHandle h = ws->handle) plat::child_request_repaint(h);
+    full_screen_drawn(ws);
 }
 
 void on_repaint(void* ctx) {
     auto* ws = static_cast<WindowState*>(ctx);
+    if (ws->surface) ws->surface->picture_stale = true;
     if (plat::WindowHandle h = ws->handle) plat::child_request_repaint(h);
+    full_screen_drawn(ws);
 }
 
 }  // namespace
@@ -149,6 +159,7 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
         s->ds->window = s->ws->handle.load();
     }
     int rows = surface_init(*s->ds, width, height, colour_count, cell_w, cell_h, bits_per_pixel);
+    s->picture_stale = true;
     surface_facts(s);  // refreshes the kept copy
     return rows;
 }
@@ -156,6 +167,7 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
 SurfaceFacts surface_facts(SurfaceLink* s) {
     DrawState& ds = *s->ds;
     std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    plat::NoParkRegion no_park;  // the message thread paints under shown_lock
     std::lock_guard<std::mutex> shown(s->shown_lock);
     if (lock.owns_lock()) s->facts = read_facts(ds);
     return s->facts;
@@ -183,7 +195,11 @@ void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int cli
     PaintPlan plan = surface_paint_plan(ds, client_w, client_h);
     paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
     caret_paint(ds, pc, client_w, client_h);
-    // Keep the picture just shown for painting while the surface is busy.
+    // Keep the picture just shown for painting while the surface is busy
+    // (copied again only when it may have changed).
+    if (!s->picture_stale.exchange(false) && s->picture_w == ds.surface_width && s->picture_h == ds.surface_height &&
+        !s->picture.empty())
+        return;
     const size_t w = static_cast<size_t>(ds.surface_width), h = static_cast<size_t>(ds.surface_height);
     s->picture.resize(w * h);
     for (size_t y = 0; y < h; ++y)
@@ -193,11 +209,42 @@ void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int cli
     s->picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
 }
 
+bool surface_paint_scaled(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h) {
+    DrawState& ds = *s->ds;
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    std::lock_guard<std::mutex> shown(s->shown_lock);
+    // The whole surface stretched over the client area, as Size To Fit
+    // shows it.
+    DrawState shape;
+    shape.size_to_fit = 1;
+    if (!lock.owns_lock()) {
+        if (s->picture.empty()) {
+            plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
+            return false;
+        }
+        shape.surface_width = s->picture_w;
+        shape.surface_height = s->picture_h;
+        PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+        paint_plan_into(pc, plan, s->picture.data(), s->picture_w, s->picture_h, s->picture_w, client_w, client_h);
+        return false;
+    }
+    if (!ds.pixels) {
+        plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
+        return true;
+    }
+    shape.surface_width = ds.surface_width;
+    shape.surface_height = ds.surface_height;
+    PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+    paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
+    return true;
+}
+
 void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,
                       bool scale_to_fit) {
     DrawState& ds = *s->ds;
     std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
     std::lock_guard<std::mutex> shown(s->shown_lock);
+    if (s->view.minimised != minimised) s->picture_stale = true;
     s->view = ViewFields{client_w, client_h, scroll_x, scroll_y, minimised, scale_to_fit};
     if (lock.owns_lock()) {
         apply_view(ds, s->view);

@@ -30,6 +30,12 @@ struct SurfaceFacts {
 SurfaceFacts surface_facts(SurfaceLink* s);
 // Paints the visible part (message thread).
 void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h);
+// Paints the whole surface scaled to the client area (message thread);
+// false when the surface was busy and the picture last shown was painted.
+bool surface_paint_scaled(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h);
+// Drawing in `ws` happened: the full-screen view repaints when it shows it.
+// Any thread.
+void full_screen_drawn(WindowState* ws);
 // Tells the surface how it is displayed. While minimised the client size of
 // the restored window is kept.
 void surface_set_view(SurfaceLink* s, int client_w, int client_h, int scroll_x, int scroll_y, bool minimised,

@@ -15,9 +15,10 @@ namespace rv {
 namespace {
 
 std::shared_ptr<const CellGlyphs> glyphs_for(const std::string& face, int cell_w, int cell_h) {
-    static std::mutex lock;
+    // Either thread makes glyphs: the holder of the lock is never parked.
+    static plat::NoParkMutex lock;
     static auto* made = new std::map<std::tuple<std::string, int, int>, std::shared_ptr<const CellGlyphs>>;
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<plat::NoParkMutex> guard(lock);
     auto key = std::make_tuple(face, cell_w, cell_h);
     auto it = made->find(key);
     if (it != made->end()) return it->second;

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Drives the marking example on a real X server (Xvfb with a window
 # manager): Edit > Select Graphics, a mouse drag marks part of the picture
-# (the mark shows inverted over it), Copy puts the marked pixels on the
-# clipboard, and another X client (xclip) reads them back as a PNG image
-# pixel for pixel; then the same with the keys (Shift and the arrows). File >
+# (the mark shows inverted over it, and Esc takes it away again), Copy puts
+# the marked pixels on the clipboard, and another X client (xclip) reads
+# them back as a PNG image pixel for pixel; then the same with the keys (Shift and the arrows). File >
 # Print shows the print dialog: Esc cancels it (no file, no box), Enter
 # prints to the offered PDF file, whose page shows the picture across the
 # page width. Exit ends the process with status 0.
@@ -97,6 +97,18 @@ corner=$(pixel "$OUT/marked.png" $((SX + 20)) $((SY + 30)))
 inside=$(pixel "$OUT/marked.png" $((SX + 40)) $((SY + 50)))
 [ "$corner" = "3FFFFF" ] || fail "no mark at the corner ($corner)"
 [ "$inside" = "C00000" ] || fail "the inside of the mark changed ($inside)"
+
+# Esc ends the marking: the mark goes; a new one is made the same way.
+xdotool key Escape; sleep 0.5
+screenshot escaped.png
+corner=$(pixel "$OUT/escaped.png" $((SX + 20)) $((SY + 30)))
+[ "$corner" = "C00000" ] || fail "the mark stayed after Esc ($corner)"
+xdotool key --clearmodifiers alt+e; sleep 0.4; xdotool key g; sleep 0.5
+xdotool mousemove $((SX + 20)) $((SY + 30)); sleep 0.2
+xdotool mousedown 1
+for i in $(seq 1 13); do xdotool mousemove $((SX + 20 + i * 10)) $((SY + 30 + i * 70 / 13)); sleep 0.02; done
+xdotool mousemove $((SX + 150)) $((SY + 100)); sleep 0.1
+xdotool mouseup 1; sleep 0.5
 
 # Copy (Edit > Copy), read by another X client.
 xdotool key --clearmodifiers alt+e; sleep 0.4; xdotool key c; sleep 0.5

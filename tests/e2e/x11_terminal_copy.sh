@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the terminal example on a real X server (Xvfb with a window
 # manager): after a line is typed and answered, Edit > Select Text and a
-# mouse drag mark the first three rows of text, Copy copies them, and
+# mouse drag mark the first three rows of text (the program pauses),
+# Ctrl+Insert copies them and lets the program go on, and
 # another X client (xclip) reads the rows as UTF-8 text with CR LF between
 # them; "quit" then ends the program and Yes to "Exit Window?" the process.
 #   x11_terminal_copy.sh <terminal> <output folder>
@@ -85,7 +86,7 @@ PY
 echo "surface at $SX,$SY; rows of text from y $T0, $T1, $T2"
 
 # Edit > Select Text, then a drag from the first row's first cell to the
-# third row, past its text. Copy comes from Edit > Copy here.
+# third row, past its text.
 activate_frame
 xdotool key --clearmodifiers alt+e; sleep 0.4; xdotool key t; sleep 0.5
 xdotool mousemove $((SX + 2)) $((T0 + 2)); sleep 0.2
@@ -98,13 +99,13 @@ white=$(convert "$OUT/marked.png" -crop "150x$((T2 - T0))+$((SX + 20))+$T0" +rep
   awk '/#FFFFFF/ {n += int($1)} END {print n + 0}')
 [ "$white" -gt 1000 ] || fail "no mark over the text ($white white pixels)"
 
-activate_frame; xdotool key --clearmodifiers alt+e; sleep 0.4; xdotool key o; sleep 0.5
+xdotool key --clearmodifiers ctrl+Insert; sleep 0.5
 xclip -selection clipboard -o >"$OUT/clip.txt" 2>"$OUT/xclip.err" || fail "nothing on the clipboard"
 printf 'Calculator: type an expression such as 12 * (3 + 4), or quit.\r\n> 12*(3+4)\r\n= 84' >"$OUT/want.txt"
 cmp -s "$OUT/clip.txt" "$OUT/want.txt" || fail "the clipboard holds $(od -c "$OUT/clip.txt" | head -5)"
 echo "copied: $(tr '\r\n' '|~' <"$OUT/clip.txt")"
 
-# The marking is over: the program reads on.
+# The marking is over and the program runs: it reads on.
 activate_frame
 xdotool type --delay 40 '6*7'; xdotool key Return
 wait_line "6*7 = 42" || fail "the program did not go on after the copy"
@@ -124,4 +125,4 @@ kill -0 "$APP" 2>/dev/null && fail "Yes did not end the program"
 wait "$APP"; STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-echo "PASS: three rows marked with the mouse, copied and read by another X client"
+echo "PASS: three rows marked with the mouse, copied with Ctrl+Insert and read by another X client"

@@ -608,7 +608,21 @@ TEST_F(PrintClip, HeldKeysGoFasterUntilReleased) {
     EXPECT_EQ(s.moving_y, kH - 1);
 }
 
-TEST_F(PrintClip, SelectAllTakesTheWholeSurface) {
+// In the finished state the Select commands take their pause at once and
+// stop nothing, so they run here as they do after the program's end.
+class FinishedProgram : public PrintClip {
+protected:
+    void SetUp() override {
+        PrintClip::SetUp();
+        on_ui([] { rv::G().program_state = 2; });
+    }
+    void TearDown() override {
+        on_ui([] { rv::G().program_state = 0; });
+        PrintClip::TearDown();
+    }
+};
+
+TEST_F(FinishedProgram, SelectAllTakesTheWholeSurfaceAndCopyEndsIt) {
     on_ui([] { rv::run_predefined_command(1003); });
     rv::SelectionState s;
     on_ui([&] { s = ws->selection; });
@@ -617,11 +631,44 @@ TEST_F(PrintClip, SelectAllTakesTheWholeSurface) {
     EXPECT_EQ(s.moving_x, kW - 1);
     EXPECT_EQ(s.moving_y, kH - 1);
     EXPECT_TRUE(copy_enabled());
-    on_ui([] { rv::run_predefined_command(1004); });
+    // Ctrl+Insert: Copy, then Resume ends the marking.
+    plat::child_post_key(ws->handle, plat::kVkInsert, plat::kModCtrl, "");
+    settle();
     plat::Snapshot image;
-    on_ui([&] { image = plat::clipboard_image(); });
+    on_ui([&] {
+        image = plat::clipboard_image();
+        s = ws->selection;
+    });
     EXPECT_EQ(image.width, kW);
     EXPECT_EQ(image.height, kH);
+    EXPECT_FALSE(s.marking());
+    EXPECT_EQ(plat::child_caption(ws->handle), "Sheet");
+    EXPECT_FALSE(copy_enabled());
+}
+
+TEST_F(FinishedProgram, EscEndsAMarkingMode) {
+    {
+        std::lock_guard<std::recursive_mutex> lock(ds->lock);
+        ds->text_lines = {line(1, 1, "text")};
+    }
+    for (int id : {1001, 1002, 1003}) {
+        on_ui([id] { rv::run_predefined_command(id); });
+        rv::SelectionState s;
+        on_ui([&] { s = ws->selection; });
+        ASSERT_TRUE(s.marking()) << id;
+        EXPECT_EQ(s.text_marking, id != 1002) << id;
+        EXPECT_EQ(plat::child_caption(ws->handle), id == 1001   ? "Mark Text - Sheet"
+                                                   : id == 1002 ? "Mark Graphics - Sheet"
+                                                                : "Select Text - Sheet");
+        const int beeps = plat::beep_count();
+        plat::child_post_key(ws->handle, plat::kVkEscape, 0, "\x1b");
+        settle();
+        on_ui([&] { s = ws->selection; });
+        EXPECT_FALSE(s.marking()) << id;
+        EXPECT_TRUE(s.marks.empty()) << id;
+        EXPECT_EQ(plat::child_caption(ws->handle), "Sheet");
+        EXPECT_EQ(plat::beep_count(), beeps) << "the Esc that ended the marking goes no further";
+    }
 }
 
 }  // namespace

@@ -1,0 +1,200 @@
+// Standard-command benchmarks, run inside a started runtime on its program
+// thread (QT_QPA_PLATFORM=offscreen or a display).
+//
+// PauseToParked: from the Pause command on the message thread until a
+// thread of the program that only computes is parked. ResumeToRunning: from
+// Resume until that thread counts again. Counters p50_us and p99_us.
+//
+// PaintFitted1024x768 paints a 1024 x 768 surface scaled into an 800 x 600
+// client as Size To Fit shows it, PaintFullScreen1024x768 as the full-screen
+// view does; their _Raw twins draw the same image with QPainter::drawImage.
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "runtime/platform/platform.h"
+#include "runtime/platform/windows_qt.h"
+#include "runtime/ravendel.h"
+#include "runtime/window/globals.h"
+#include "runtime/window/pause.h"
+#include "runtime/window/window_state.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<bool> g_stop{false};
+std::atomic<uint64_t> g_count{0};
+std::atomic<rv::plat::ParkSlot*> g_spinner_slot{nullptr};
+
+void spin() {
+    g_spinner_slot = rv::thread_record().park;
+    uint64_t x = 1;
+    while (!g_stop.load(std::memory_order_relaxed)) {
+        for (int i = 0; i < 100; ++i) x = x * 6364136223846793005ULL + 1442695040888963407ULL;
+        g_count.fetch_add(1 + (x & 0), std::memory_order_relaxed);
+    }
+}
+
+bool wait_for(bool (*done)()) {
+    auto until = Clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (Clock::now() > until) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+bool parked() { return rv::plat::thread_is_parked(g_spinner_slot); }
+bool settled() {
+    bool taking = true;
+    rv::plat::call_on_message_thread([&] { taking = rv::pause_taking(); });
+    return !taking && rv::program_paused();
+}
+
+void report(benchmark::State& state, std::vector<double>& us) {
+    if (us.empty()) return;
+    std::sort(us.begin(), us.end());
+    state.counters["p50_us"] = us[us.size() / 2];
+    state.counters["p99_us"] = us[us.size() * 99 / 100];
+}
+
+void resume_and_wait() {
+    rv::plat::call_on_message_thread([] { rv::resume_command(); });
+    uint64_t at = g_count.load();
+    auto until = Clock::now() + std::chrono::seconds(5);
+    while (g_count.load() == at && Clock::now() < until) std::this_thread::yield();
+}
+
+void PauseToParked(benchmark::State& state) {
+    std::vector<double> us;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        rv::plat::call_on_message_thread([] { rv::pause_command(); });
+        if (!wait_for(parked)) {
+            state.SkipWithError("the thread was not parked");
+            break;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        state.PauseTiming();
+        wait_for(settled);
+        resume_and_wait();
+        state.ResumeTiming();
+    }
+    report(state, us);
+}
+
+void ResumeToRunning(benchmark::State& state) {
+    std::vector<double> us;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rv::plat::call_on_message_thread([] { rv::pause_command(); });
+        wait_for(parked);
+        wait_for(settled);
+        uint64_t at = g_count.load();
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        rv::plat::call_on_message_thread([] { rv::resume_command(); });
+        auto until = t0 + std::chrono::seconds(5);
+        while (g_count.load() == at && Clock::now() < until) {
+        }
+        if (g_count.load() == at) {
+            state.SkipWithError("the thread did not run again");
+            break;
+        }
+        us.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    report(state, us);
+}
+
+constexpr int kClientW = 800, kClientH = 600;
+
+void PaintFitted1024x768(benchmark::State& state) {
+    rv::WindowState* ws = rv::window_by_number(1024);
+    QImage target(kClientW, kClientH, QImage::Format_RGB32);
+    rv::surface_set_view(ws->surface, kClientW, kClientH, 0, 0, false, true);
+    for (auto _ : state) {
+        QPainter p(&target);
+        rv::plat::PaintContext pc{&p};
+        rv::surface_paint(ws->surface, pc, kClientW, kClientH);
+    }
+    rv::surface_set_view(ws->surface, kClientW, kClientH, 0, 0, false, false);
+}
+
+void PaintFullScreen1024x768(benchmark::State& state) {
+    rv::WindowState* ws = rv::window_by_number(1024);
+    QImage target(kClientW, kClientH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&target);
+        rv::plat::PaintContext pc{&p};
+        rv::surface_paint_scaled(ws->surface, pc, kClientW, kClientH);
+    }
+}
+
+void paint_raw(benchmark::State& state) {
+    QImage source(1024, 768, QImage::Format_RGB32);
+    source.fill(0x336699);
+    QImage target(kClientW, kClientH, QImage::Format_RGB32);
+    for (auto _ : state) {
+        QPainter p(&target);
+        p.drawImage(QRect(0, 0, kClientW, kClientH), source, QRect(0, 0, 1024, 768));
+    }
+}
+void PaintFitted1024x768_Raw(benchmark::State& state) { paint_raw(state); }
+void PaintFullScreen1024x768_Raw(benchmark::State& state) { paint_raw(state); }
+
+BENCHMARK(PauseToParked)->Iterations(300);
+BENCHMARK(ResumeToRunning)->Iterations(300);
+BENCHMARK(PaintFitted1024x768);
+BENCHMARK(PaintFitted1024x768_Raw);
+BENCHMARK(PaintFullScreen1024x768);
+BENCHMARK(PaintFullScreen1024x768_Raw);
+
+int g_argc;
+char** g_argv;
+
+int settings() {
+    menu_append(1, 4, "&File", cb_none);
+    menu_append(1, 4, "E&xit", cb_exit);
+    return 1;
+}
+
+void run() {
+    // The benchmark's own thread drives the pauses and is never parked.
+    rv::thread_record().parkable = false;
+    WindowConfig config{};
+    std::memset(&config, 0, sizeof config);
+    config.surface_width = 1024;
+    config.surface_height = 768;
+    config.text_columns = config.text_rows = config.colour_count = -1;
+    config.font_cell = -1;
+    window_set_config(config);
+    gfx_set_color_rgb(0x996633);
+    gfx_rectangle(3, 0, 0, 1023, 767);
+    std::thread spinner(spin);
+    while (!g_spinner_slot) std::this_thread::yield();
+    benchmark::Initialize(&g_argc, g_argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_stop = true;
+    spinner.join();
+    rv::plat::process_exit(0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    g_argc = argc;
+    g_argv = argv;
+    ProgramHooks hooks;
+    hooks.initial_settings = settings;
+    hooks.main_program = run;
+    return runtime_start(argc, argv, hooks);
+}
