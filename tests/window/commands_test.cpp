@@ -11,6 +11,7 @@
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/full_screen.h"
+#include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/pause.h"
 #include "runtime/window/window_state.h"
@@ -159,6 +160,34 @@ TEST_F(Pausing, ComputingThreadStopsAndGoesOn) {
         EXPECT_EQ(left, "Running");
     }
     spin.finish();
+}
+
+// A thread that keeps taking the keyboard lock (as reads and paste checks
+// do) is never parked holding it: the message thread takes the same lock
+// for every typed character, and would wait for ever.
+TEST_F(Pausing, KeyboardLockIsFreeWhileTheProgramIsPaused) {
+    std::atomic<bool> stop{false}, ready{false};
+    std::atomic<uint64_t> checks{0};
+    std::thread checker([&] {
+        rv::thread_record();
+        ready = true;
+        while (!stop.load(std::memory_order_relaxed)) {
+            (void)rv::paste_pending();
+            checks.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    ASSERT_TRUE(wait_until([&] { return ready.load(); }));
+    for (int round = 0; round < 30; ++round) {
+        pause_and_wait();
+        bool pending = true;
+        on_ui([&] { pending = rv::paste_pending(); });  // hangs when the lock went with the thread
+        EXPECT_FALSE(pending);
+        command(1009);
+        uint64_t before = checks.load();
+        ASSERT_TRUE(wait_until([&] { return checks.load() > before; }, 5)) << "round " << round;
+    }
+    stop = true;
+    checker.join();
 }
 
 TEST_F(Pausing, ThreadDrawingWithoutPauseCanBePausedAndPaints) {
