@@ -18,7 +18,7 @@ bool trim(TextLine& l) {
     size_t end = l.text.find_last_not_of(' ');
     if (end == std::string::npos) {
         if (!l.empty_record) return false;
-        l.text = " ";
+        l.text.assign(1, ' ');
     } else {
         l.text.resize(end + 1);
     }

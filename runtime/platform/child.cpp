@@ -451,17 +451,8 @@ void child_repaint_later(WindowHandle child, int ms) {
 void* child_native_id(WindowHandle child) { return sub_of(child); }
 
 Snapshot child_snapshot(WindowHandle child) {
-    Snapshot shot;
-    if (!sub_of(child)) return shot;
-    QImage img = child->view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shot.width = img.width();
-    shot.height = img.height();
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        std::copy(line, line + shot.width, shot.pixels.begin() + static_cast<ptrdiff_t>(y) * shot.width);
-    }
-    return shot;
+    if (!sub_of(child)) return {};
+    return snapshot_of(child->view->viewport()->grab().toImage());
 }
 
 void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y) {

@@ -41,18 +41,9 @@ std::string clipboard_text_utf8() {
 }
 
 Snapshot clipboard_image() {
-    Snapshot shot;
     QClipboard* cb = QGuiApplication::clipboard();
-    if (!cb) return shot;
-    QImage img = cb->image(QClipboard::Clipboard).convertToFormat(QImage::Format_RGB32);
-    shot.width = img.width();
-    shot.height = img.height();
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        std::copy(line, line + shot.width, shot.pixels.begin() + static_cast<ptrdiff_t>(y) * shot.width);
-    }
-    return shot;
+    if (!cb) return {};
+    return snapshot_of(cb->image(QClipboard::Clipboard));
 }
 
 std::string clipboard_palette_bytes() {

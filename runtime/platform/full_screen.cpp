@@ -119,18 +119,9 @@ void full_screen_repaint_later(WindowHandle view, int ms) {
 }
 
 Snapshot full_screen_snapshot(WindowHandle view) {
-    Snapshot shot;
     FullScreenWidget* w = widget_of(view);
-    if (!w) return shot;
-    QImage img = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    shot.width = img.width();
-    shot.height = img.height();
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y) {
-        const auto* line = reinterpret_cast<const uint32_t*>(img.constScanLine(y));
-        std::copy(line, line + shot.width, shot.pixels.begin() + static_cast<ptrdiff_t>(y) * shot.width);
-    }
-    return shot;
+    if (!w) return {};
+    return snapshot_of(w->grab().toImage());
 }
 
 }  // namespace rv::plat

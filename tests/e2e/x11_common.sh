@@ -70,3 +70,46 @@ start_window_manager() {
   done
   return 1
 }
+
+# wait_line <fixed text>: waits up to 10 s until the program's standard
+# output ($OUT/stdout.txt) holds a line with the text.
+wait_line() {
+  for _ in $(seq 100); do
+    grep -qF -- "$1" "$OUT/stdout.txt" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# find_frame <name>: waits up to 10 s for a visible window of that exact
+# name and puts its id in FRAME; fails the test when none appears.
+find_frame() {
+  FRAME=""
+  for _ in $(seq 100); do
+    FRAME=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1)
+    [ -n "$FRAME" ] && return 0
+    sleep 0.1
+  done
+  fail "frame did not appear"
+}
+
+# activate_frame: makes FRAME the active window, waiting until the window
+# manager has taken it over (a frame it has not is never active, and the
+# menu bar's keys do not reach it). Returns 1 after 10 s.
+activate_frame() {
+  local i
+  for i in $(seq 50); do
+    # Now and then the window manager passes over a window mapped while it
+    # starts (seen under load: no decorations, never focused); a manager
+    # started again with --replace takes over every window on the screen.
+    if [ "$i" -eq 15 ] && ! xprop -id "$FRAME" WM_STATE 2>/dev/null | grep -q 'window state'; then
+      openbox --replace >/dev/null 2>&1 &
+      WM=$!
+      sleep 1
+    fi
+    timeout 3 xdotool windowactivate --sync "$FRAME" 2>/dev/null
+    [ "$(xdotool getactivewindow 2>/dev/null)" = "$FRAME" ] && return 0
+    sleep 0.2
+  done
+  return 1
+}

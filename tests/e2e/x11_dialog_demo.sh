@@ -38,13 +38,13 @@ gone() {
 # frame before it has the focus: a try that opened nothing closes whatever
 # menu it left and goes again.
 open_form() {
-  local f try
-  f=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
-  for try in 1 2 3; do
-    xdotool windowactivate --sync "$f" 2>/dev/null; sleep 0.3
+  local try
+  for try in 1 2 3 4 5; do
+    activate_frame || true
+    sleep 0.3
     xdotool key --clearmodifiers alt+d; sleep 0.3; xdotool key m
     wait_for "^Every control" && break
-    [ "$try" -eq 3 ] && fail "the form did not appear"
+    [ "$try" -eq 5 ] && fail "the form did not appear"
     xdotool key Escape Escape
   done
   xdotool windowactivate --sync "$(xdotool search --onlyvisible --name '^Every control' | head -1)" 2>/dev/null
@@ -57,7 +57,7 @@ close_box() {
   gone "^Dialog demo$" || fail "the summary box did not close"
 }
 
-wait_for "^${NAME}\$" || fail "frame did not appear"
+find_frame "$NAME"
 sleep 0.5
 
 # First run: select the name, type another, leave with Escape.

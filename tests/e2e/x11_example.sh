@@ -47,7 +47,7 @@ activate() { xdotool windowactivate --sync "$1" 2>/dev/null; }
 
 until_true at_least 1 "^${NAME}\$" || fail "frame did not appear"
 FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
-activate "$FRAME"
+activate_frame || fail "the frame never became the active window"
 
 # --- the drawing, relative to the child window's client area ----------------
 # Pixel colour at (x, y) of a screenshot, and colour counts in a crop.

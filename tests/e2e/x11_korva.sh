@@ -73,6 +73,7 @@ colour_count() {  # colour_count <png> <#RRGGBB>
 
 wait_window '^korva$' || fail "the frame did not appear"
 FRAME=$(visible '^korva$')
+activate_frame || fail "the frame never became the active window"
 # The title screen stands once its grey surface and both title passes show.
 for _ in $(seq 100); do
   screenshot korva_title.png

@@ -26,15 +26,11 @@ HOME="$OUT" "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
 APP=$!
 FAILURE_LOG="$OUT/stderr.txt"
 
-for _ in $(seq 100); do
-  FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null | head -1)
-  [ -n "$FRAME" ] && break
-  sleep 0.1
-done
-[ -n "$FRAME" ] || fail "frame did not appear"
+find_frame "$NAME"
 for _ in $(seq 100); do grep -q "^ready" "$OUT/stdout.txt" && break; sleep 0.1; done
 grep -q "^ready" "$OUT/stdout.txt" || fail "the program did not get ready"
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
+activate_frame || fail "the frame never became the active window"
+sleep 0.5
 
 # pixel <png> <x> <y>: the screen pixel as RRGGBB.
 pixel() { convert "$1" -crop "1x1+$2+$3" +repage -depth 8 txt:- | tail -1 | grep -o '#[0-9A-F]\{6\}' | tr -d '#'; }

@@ -39,7 +39,8 @@ for _ in $(seq 100); do
 done
 [ -n "$FRAME" ] || fail "frame did not appear"
 wait_line "^ready" || fail "the program did not get ready"
-xdotool windowactivate --sync "$FRAME" 2>/dev/null; sleep 0.5
+activate_frame || fail "the frame never became the active window"
+sleep 0.5
 
 # Where the surface is on screen: its pen swatch, a black square at (4, 4).
 screenshot start.png

@@ -72,7 +72,7 @@ press_until() {  # press_until <key> <check...>
 
 until_true at_least 1 "^${NAME}\$" || fail "frame did not appear"
 FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" | head -1)
-activate "$FRAME"
+activate_frame || fail "the frame never became the active window"
 until_true counting || fail "the program does not count"
 until_true reads Running || fail "the status bar does not read Running (closest: $(state_text))"
 

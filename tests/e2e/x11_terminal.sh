@@ -22,31 +22,8 @@ NAME="$(basename "$PROGRAM")"
 "$PROGRAM" >"$OUT/stdout.txt" 2>"$OUT/stderr.txt" &
 APP=$!
 
-wait_line() {  # wait_line <fixed text>: the program printed a line holding it
-  for _ in $(seq 100); do
-    grep -qF -- "$1" "$OUT/stdout.txt" && return 0
-    sleep 0.1
-  done
-  return 1
-}
-
-for _ in $(seq 100); do
-  FRAME=$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null | head -1)
-  [ -n "$FRAME" ] && break
-  sleep 0.1
-done
-[ -n "$FRAME" ] || fail "frame did not appear"
+find_frame "$NAME"
 wait_line "ready" || fail "the program did not start its loop"
-# The frame is the active window: the window manager has taken it over (a
-# frame it has not is never active, and the menu bar's keys do not reach it).
-activate_frame() {
-  for _ in $(seq 50); do
-    xdotool windowactivate --sync "$FRAME" 2>/dev/null
-    [ "$(xdotool getactivewindow 2>/dev/null)" = "$FRAME" ] && return 0
-    sleep 0.2
-  done
-  return 1
-}
 activate_frame || fail "the frame never became the active window"
 sleep 0.5
 

@@ -82,7 +82,13 @@ protected:
     std::string read(int length = 128) {
         std::string buffer(static_cast<size_t>(length), '\0');
         int n = window_read_line(buffer.data(), length, number);
-        if (n < 0) return "<" + std::to_string(n) + ">";
+        if (n < 0) {
+            // Built piece by piece: GCC 12 warns falsely on literal + string.
+            std::string refused(1, '<');
+            refused += std::to_string(n);
+            refused += '>';
+            return refused;
+        }
         return buffer.substr(0, static_cast<size_t>(n));
     }
 
