@@ -58,14 +58,20 @@ start_x_server() {
   return 1
 }
 
-# start_window_manager: starts openbox and waits up to 10 s until it has
+# start_window_manager: starts openbox and waits up to 30 s until it has
 # announced itself on the root window, the point from which it manages new
 # windows. Returns 1 if it never did.
 start_window_manager() {
   openbox >/dev/null 2>&1 &
   WM=$!
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    # A manager that gave up (a busy machine, a server not quite ready) is
+    # started again.
+    if ! kill -0 "$WM" 2>/dev/null; then
+      openbox >/dev/null 2>&1 &
+      WM=$!
+    fi
     sleep 0.1
   done
   return 1
