@@ -119,3 +119,23 @@ activate_frame() {
   done
   return 1
 }
+
+# exit_with_yes: the program has returned and the runtime asks "Exit
+# Window?" in a box named as the frame; Yes must end the process (APP) with
+# status 0. Fails the test otherwise.
+exit_with_yes() {
+  local box="" status
+  for _ in $(seq 100); do
+    box=$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null | grep -v "^${FRAME}\$" | head -1)
+    [ -n "$box" ] && break
+    sleep 0.1
+  done
+  [ -n "$box" ] || fail "the end of the program was not announced"
+  xdotool windowactivate --sync "$box" 2>/dev/null; sleep 0.3
+  xdotool key --clearmodifiers alt+y
+  for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
+  kill -0 "$APP" 2>/dev/null && fail "Yes did not end the program"
+  wait "$APP"; status=$?
+  APP=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+}

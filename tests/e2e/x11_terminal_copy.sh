@@ -91,18 +91,5 @@ xdotool type --delay 40 '6*7'; xdotool key Return
 wait_line "6*7 = 42" || fail "the program did not go on after the copy"
 xdotool type --delay 40 'quit'; xdotool key Return
 wait_line "bye" || fail "quit did not end the loop"
-BOX=""
-for _ in $(seq 100); do
-  BOX=$(xdotool search --onlyvisible --name "^${NAME}\$" 2>/dev/null | grep -v "^${FRAME}\$" | head -1)
-  [ -n "$BOX" ] && break
-  sleep 0.1
-done
-[ -n "$BOX" ] || fail "the end of the program was not announced"
-xdotool windowactivate --sync "$BOX" 2>/dev/null; sleep 0.3
-xdotool key --clearmodifiers alt+y
-for _ in $(seq 100); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$APP" 2>/dev/null && fail "Yes did not end the program"
-wait "$APP"; STATUS=$?
-APP=""
-[ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
+exit_with_yes
 echo "PASS: three rows marked with the mouse, copied with Ctrl+Insert and read by another X client"
