@@ -1,10 +1,11 @@
 // Unit Do_While: carries out the request a lesson routine left in SELETOR.
 #include <cstdio>
 
+#include <ravendel/dialog.h>
+#include <ravendel/ravendel.h>
+
 #include "app/korva.h"
 #include "app/latin1.h"
-#include "runtime/dialog/dialog.h"
-#include "runtime/ravendel.h"
 
 using korva::operator""_l1;
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/window/records.h"
+#include <ravendel/records.h>
 
 // The request code that the lesson callbacks leave for DO_WHILE: 0 none,
 // -1 the summary, 1 to 15 a lesson, -2 the print chooser. Only the message

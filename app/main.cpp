@@ -1,5 +1,6 @@
 // korva: the course launcher. Start it in the course folder.
+#include <ravendel/ravendel.h>
+
 #include "app/korva.h"
-#include "runtime/ravendel.h"
 
 RAVENDEL_PROGRAM(INITIALSETTINGS, PRINCIPAL)

@@ -2,11 +2,12 @@
 #include <cstring>
 #include <string>
 
+#include <ravendel/dialog.h>
+#include <ravendel/ravendel.h>
+
 #include "app/course_addresses.h"
 #include "app/korva.h"
 #include "app/latin1.h"
-#include "runtime/dialog/dialog.h"
-#include "runtime/ravendel.h"
 
 using korva::operator""_l1;
 

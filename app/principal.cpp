@@ -1,10 +1,11 @@
 // Unit PRINCIPAL: start-up checks, the window layout and the title screen.
 #include <cstring>
 
+#include <ravendel/ravendel.h>
+
 #include "app/korva.h"
 #include "app/latin1.h"
 #include "runtime/diag/diag.h"
-#include "runtime/ravendel.h"
 
 using korva::operator""_l1;
 

@@ -19,9 +19,10 @@
 #include <thread>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
 #include "runtime/platform/platform.h"
 #include "runtime/platform/windows_qt.h"
-#include "runtime/ravendel.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/pause.h"
 #include "runtime/window/window_state.h"

@@ -13,9 +13,10 @@
 #include <filesystem>
 #include <string>
 
+#include <ravendel/images.h>
+
 #include "runtime/graphics/fonts/fonts.h"
 #include "runtime/graphics/graphics.h"
-#include "runtime/graphics/images/images.h"
 #include "runtime/platform/platform.h"
 #include "tests/graphics/bmp_fixture.h"
 

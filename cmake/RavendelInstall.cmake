@@ -1,40 +1,20 @@
-# `cmake --install`: the runtime's static libraries, its public headers under
-# include/ravendel/ (a program includes "runtime/ravendel.h" there as here),
-# the trace-table generator with its CMake function, and the CMake package:
+# `cmake --install`: the runtime's static libraries, its public headers
+# (include/ravendel/ into <prefix>/include/ravendel, so that a program writes
+# #include <ravendel/ravendel.h> there as here), the trace-table generator
+# with its CMake function, and the CMake package:
 #
 #   find_package(Ravendel REQUIRED)
 #   target_link_libraries(my_program PRIVATE Ravendel::ravendel)
 #
+# The internal headers beside the sources under runtime/ are not installed.
 # All of it is the install component "ravendel_dev".
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 set(RV_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Ravendel)
 
-# The headers ravendel.h reaches; a header added to it belongs here too (the
-# install test builds a program against the installed copy).
-set(RV_PUBLIC_HEADERS
-  runtime/ravendel.h
-  runtime/dialog/dialog.h
-  runtime/graphics/fonts/fonts.h
-  runtime/graphics/images/images.h
-  runtime/graphics/graphics.h
-  runtime/graphics/draw_state.h
-  runtime/graphics/text.h
-  runtime/window/boxes.h
-  runtime/window/desktop.h
-  runtime/window/menus.h
-  runtime/window/mouse.h
-  runtime/window/records.h
-  runtime/window/runtime.h
-  runtime/window/terminal.h
-  runtime/window/windows.h
-)
-foreach(header IN LISTS RV_PUBLIC_HEADERS)
-  get_filename_component(dir ${header} DIRECTORY)
-  install(FILES ${CMAKE_SOURCE_DIR}/${header}
-          DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/ravendel/${dir} COMPONENT ravendel_dev)
-endforeach()
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/include/ravendel DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+        COMPONENT ravendel_dev FILES_MATCHING PATTERN "*.h")
 
 install(TARGETS ravendel rv_dialog rv_dialog_core rv_window rv_fonts rv_images rv_graphics rv_diag rv_platform
         EXPORT RavendelTargets

@@ -1,17 +1,17 @@
 // A program that only computes: its main program counts in a loop that
 // never calls the runtime, and a helper thread prints the count ten times a
 // second. Pause (Ctrl+S) stops the count, Resume (Ctrl+Q) lets it go on.
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <thread>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

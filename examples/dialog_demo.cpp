@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

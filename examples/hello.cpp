@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

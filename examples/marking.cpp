@@ -4,7 +4,7 @@
 // or print the window to a printer or a PDF file.
 #include <cstdio>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <iostream>
 #include <string>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

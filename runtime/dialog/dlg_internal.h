@@ -5,7 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "runtime/dialog/dialog.h"
+#include <ravendel/dialog.h>
+
 #include "runtime/platform/dialog_window.h"
 
 namespace rv::dlg {

@@ -2,12 +2,13 @@
 // closing, notifications and scrolling.
 #include <map>
 
+#include <ravendel/records.h>
+#include <ravendel/windows.h>
+
 #include "runtime/dialog/dlg_internal.h"
 #include "runtime/dialog/resources.h"
 #include "runtime/dialog/template.h"
 #include "runtime/platform/platform.h"
-#include "runtime/window/records.h"
-#include "runtime/window/windows.h"
 
 namespace rv::dlg {
 

@@ -1,11 +1,8 @@
-// Message boxes, the About text and the runtime's own error reports.
+// Internal: the runtime's own error reports, the clean-up list of a fatal
+// exit and the help file.
 #pragma once
 
-#include <cstdint>
-
-int message_box(const char* text, const char* caption, int32_t flags);
-int about_set_text(const char* text);
-void about_show();
+#include <ravendel/boxes.h>
 
 void runtime_warning(int code, const char* module, int line);
 void runtime_error(int code, const char* module, int line);

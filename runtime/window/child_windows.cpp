@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <cstring>
 
+#include <ravendel/windows.h>
+
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/keyboard.h"
-#include "runtime/window/units.h"
 #include "runtime/window/selection.h"
+#include "runtime/window/units.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 

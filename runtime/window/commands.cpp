@@ -2,7 +2,8 @@
 // predefined commands and help mode.
 #include "runtime/window/commands.h"
 
-#include "runtime/graphics/images/images.h"
+#include <ravendel/images.h>
+
 #include "runtime/window/boxes.h"
 #include "runtime/window/full_screen.h"
 #include "runtime/window/globals.h"
@@ -10,6 +11,7 @@
 #include "runtime/window/menu_state.h"
 #include "runtime/window/pause.h"
 #include "runtime/window/print_command.h"
+#include "runtime/window/save_command.h"
 #include "runtime/window/selection.h"
 #include "runtime/window/window_state.h"
 

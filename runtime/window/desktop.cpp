@@ -1,10 +1,11 @@
 // The shell's "open" action and command lines, on the desktop services of
 // the platform layer.
-#include "runtime/window/desktop.h"
+
+#include "runtime/platform/desktop.h"
 
 #include <string>
 
-#include "runtime/platform/desktop.h"
+#include <ravendel/desktop.h>
 
 int32_t shell_open(intptr_t /*owner*/, const char* verb, const char* file, const char* params, const char* directory,
                    int32_t /*show*/) {

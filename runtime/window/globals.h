@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "runtime/platform/platform.h"
-#include "runtime/window/runtime.h"
+#include "runtime/window/program.h"
 #include "runtime/window/status_message.h"
 
 namespace rv {

@@ -17,13 +17,14 @@
 #include <new>
 #include <string>
 
+#include <ravendel/terminal.h>
+
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/text.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/status_message.h"
-#include "runtime/window/terminal.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "runtime/window/menus.h"
+#include <ravendel/menus.h>
 
 namespace rv {
 

@@ -1,11 +1,13 @@
 // Mouse events of child windows: callback slots per window and event, waits
 // on the window thread or another thread, and the conversion of client
 // positions into surface positions.
-#include "runtime/window/mouse.h"
 
 #include <condition_variable>
 #include <functional>
 #include <string>
+
+#include <ravendel/mouse.h>
+#include <ravendel/windows.h>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/graphics.h"
@@ -14,7 +16,6 @@
 #include "runtime/window/selection.h"
 #include "runtime/window/status_message.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 

@@ -5,9 +5,15 @@
 #include <atomic>
 #include <mutex>
 
-#include "runtime/window/mouse.h"
+#include <ravendel/mouse.h>
 
 struct DrawState;
+
+// The child window procedure's hand-over of one mouse message: the window
+// handle (as window_get_handle gives it), the event bit, the key state and
+// the client position packed as x in the low and y in the high 16 bits.
+// Runs callbacks and ends waits; 1 when the program handled the event.
+int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t position);
 
 namespace rv {
 

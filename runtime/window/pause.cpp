@@ -18,7 +18,7 @@
 #include "runtime/graphics/draw_state.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
-#include "runtime/window/runtime.h"
+#include "runtime/window/program.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {

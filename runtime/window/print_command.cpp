@@ -5,10 +5,11 @@
 
 #include <vector>
 
+#include <ravendel/images.h>
+
 #include "runtime/dialog/template.h"
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/images/bmp.h"
-#include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/selection.h"

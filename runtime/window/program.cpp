@@ -1,11 +1,12 @@
 // The program thread, program end, exit modes and the program state.
+#include "runtime/window/program.h"
+
 #include <string>
 
 #include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/diag_link.h"
 #include "runtime/window/globals.h"
-#include "runtime/window/runtime.h"
 
 namespace rv {
 

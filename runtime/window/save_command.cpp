@@ -1,9 +1,12 @@
 // The File menu's save command: the active window's whole surface as a BMP
 // file, under a name the user picks.
+#include "runtime/window/save_command.h"
+
 #include <mutex>
 
+#include <ravendel/images.h>
+
 #include "runtime/graphics/draw_state.h"
-#include "runtime/graphics/images/images.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/surface_link.h"

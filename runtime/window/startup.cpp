@@ -6,7 +6,7 @@
 #include "runtime/window/diag_link.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
-#include "runtime/window/runtime.h"
+#include "runtime/window/program.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {

@@ -2,11 +2,13 @@
 // painting from the backing image, and the display state the surface needs.
 #include "runtime/window/surface_link.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
-#include <algorithm>
 #include <mutex>
 #include <vector>
+
+#include <ravendel/windows.h>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/gfx_internal.h"
@@ -14,7 +16,6 @@
 #include "runtime/window/boxes.h"
 #include "runtime/window/text_link.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 

@@ -1,5 +1,4 @@
 // Records written to window units and the standard-stream adapter.
-#include "runtime/window/terminal.h"
 
 #include <iostream>
 #include <map>
@@ -9,11 +8,13 @@
 #include <streambuf>
 #include <string>
 
+#include <ravendel/terminal.h>
+#include <ravendel/windows.h>
+
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/text.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/keyboard.h"
-#include "runtime/window/windows.h"
 
 namespace {
 

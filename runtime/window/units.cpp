@@ -5,9 +5,10 @@
 #include <map>
 #include <mutex>
 
+#include <ravendel/windows.h>
+
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 namespace {

@@ -2,10 +2,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include <ravendel/windows.h>
+
 #include "runtime/graphics/draw_state.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 namespace {

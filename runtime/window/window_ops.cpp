@@ -1,8 +1,9 @@
 // Window handles, focus, the active window and closing.
+#include <ravendel/windows.h>
+
 #include "runtime/window/globals.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 using namespace rv;
 

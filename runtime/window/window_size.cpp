@@ -2,9 +2,10 @@
 // windows in text cells.
 #include <cmath>
 
+#include <ravendel/windows.h>
+
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
-#include "runtime/window/windows.h"
 
 namespace rv {
 namespace {

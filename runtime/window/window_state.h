@@ -6,9 +6,10 @@
 #include <mutex>
 #include <string>
 
+#include <ravendel/records.h>
+
 #include "runtime/platform/platform.h"
 #include "runtime/window/mouse_state.h"
-#include "runtime/window/records.h"
 #include "runtime/window/selection_state.h"
 #include "runtime/window/surface_link.h"
 

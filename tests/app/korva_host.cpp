@@ -6,9 +6,10 @@
 #include <string>
 #include <thread>
 
+#include <ravendel/ravendel.h>
+
 #include "app/korva.h"
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
 
 namespace {
 

@@ -12,9 +12,10 @@
 #include <string>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
 #include "app/korva.h"
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
 #include "tests/desktop/fake_desktop.h"
 
 namespace launcher_test {

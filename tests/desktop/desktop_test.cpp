@@ -1,7 +1,6 @@
 // The shell's "open" action and command lines against a desktop made for
 // the test: a default application and an xdg-open that record their
 // arguments, in a temporary XDG tree.
-#include "runtime/window/desktop.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,6 +13,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include <ravendel/desktop.h>
 
 #include "tests/desktop/fake_desktop.h"
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dialog/dialog.h"
+#include <ravendel/dialog.h>
+
 #include "runtime/dialog/dlg_internal.h"
 #include "runtime/platform/dialog_window.h"
 #include "runtime/platform/platform.h"

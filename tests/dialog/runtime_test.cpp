@@ -7,10 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
 #include "runtime/dialog/dlg_internal.h"
 #include "runtime/platform/dialog_window.h"
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
 
 using namespace rv::dlg;
 namespace plat = rv::plat;

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "runtime/dialog/dialog.h"
+#include <ravendel/dialog.h>
+
 #include "runtime/dialog/dlg_internal.h"
 #include "runtime/dialog/resources.h"
 #include "runtime/dialog/template.h"

@@ -1,11 +1,12 @@
 // Loading, saving, capturing and painting images on a surface.
-#include "runtime/graphics/images/images.h"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <functional>
+
+#include <ravendel/images.h>
 
 #include "runtime/graphics/images/bmp.h"
 #include "tests/graphics/bmp_fixture.h"

@@ -10,7 +10,7 @@
 
 #include "runtime/platform/box_spec.h"
 #include "runtime/window/commands.h"
-#include "runtime/window/runtime.h"
+#include "runtime/window/program.h"
 #include "tests/window/runtime_fixture.h"
 
 using namespace rvtest;

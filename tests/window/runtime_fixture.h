@@ -14,8 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
+#include "runtime/graphics/graphics.h"
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
+#include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
 
 namespace rvtest {

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <thread>
 
+#include <ravendel/images.h>
+
+#include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/images/bmp.h"
-#include "runtime/graphics/images/images.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/surface_link.h"
 #include "runtime/window/window_state.h"

@@ -3,10 +3,10 @@
 // order; OK or Yes when the list runs out; -1 leaves the box
 // up for ever) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
-#include <atomic>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,9 +17,12 @@
 #include <thread>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
 #include "runtime/diag/diag.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
+#include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"

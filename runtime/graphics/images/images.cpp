@@ -1,5 +1,4 @@
 // Loading, saving, capturing and painting bitmap images on a window surface.
-#include "runtime/graphics/images/images.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <new>
 #include <string>
 #include <vector>
+
+#include <ravendel/images.h>
 
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/graphics/images/bmp.h"

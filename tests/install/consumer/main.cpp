@@ -1,6 +1,6 @@
 // A program of another project on the installed runtime: a menu bar and a
 // main program that draws once and idles.
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 

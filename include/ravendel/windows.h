@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "runtime/window/records.h"
+#include <ravendel/records.h>
 
 intptr_t window_get_handle(const int32_t& unit);
 int unit_to_window(int32_t unit);

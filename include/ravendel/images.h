@@ -17,7 +17,7 @@
 
 #include <cstdint>
 
-#include "runtime/graphics/graphics.h"
+#include <ravendel/graphics.h>
 
 // Loads a BMP file and paints it with its top-left corner at (x, y),
 // viewport coordinates. The window palette follows the colour table of a
@@ -49,7 +49,3 @@ int16_t image_get_w(const PointW& corner1, const PointW& corner2, void* out);
 // solid drawing colour. 1 on success, -4 for another action, -1 on failure.
 int16_t image_put(int16_t x, int16_t y, const void* image, int16_t action);
 int16_t image_put_w(double x, double y, const void* image, int16_t action);
-
-// The File menu's save command: asks for a file name and saves the whole
-// surface of the active window.
-void save_window_as_bitmap();

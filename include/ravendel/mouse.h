@@ -47,9 +47,3 @@ int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y
 // Sets the double-click interval of the program's windows: 0; a value
 // outside 1..2000 sets 500 ms and returns 4.
 int mouse_set_double_click_time(const int32_t& ms);
-
-// The child window procedure's hand-over of one mouse message: the window
-// handle (as window_get_handle gives it), the event bit, the key state and
-// the client position packed as x in the low and y in the high 16 bits.
-// Runs callbacks and ends waits; 1 when the program handled the event.
-int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t position);
