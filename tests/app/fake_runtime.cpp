@@ -157,7 +157,8 @@ int16_t fonts_initialize() {
 int16_t font_set(const char* options, int32_t length) {
     std::string o(options, static_cast<size_t>(length));
     note("font_set " + o + " " + number(length));
-    return fake::script().fonts.count(o) ? 1 : -1;
+    auto found = fake::script().fonts.find(o);
+    return found == fake::script().fonts.end() ? -1 : found->second;
 }
 int32_t image_load(const char* name, int32_t length, int32_t x, int32_t y) {
     note("image_load " + std::string(name, static_cast<size_t>(length)) + " " + number(length) + " " + number(x) +

@@ -74,7 +74,7 @@ protected:
 TEST_F(Routines, StartUpMakesTheTitleScreenCallByCall) {
     fake::script().frame_style = 0x10070000;     // visible, system menu, sizing border, both boxes
     fake::script().graphics_style = 0x50CF0000;  // child, visible, caption, system menu, sizing border, boxes
-    fake::script().fonts = {"t'times new roman'h37"};
+    fake::script().fonts = {{"t'times new roman'h37", 1}};
     Calls got = start();
     ASSERT_GE(got.size(), 3u);
     EXPECT_EQ(got[2].rfind("about_set_text KORVA I", 0), 0u) << got[2];
@@ -194,15 +194,18 @@ TEST_F(Routines, FontChainStopsAtTheFirstFontFound) {
                       courier = "font_set t'courier new'h28 17", arial = "font_set t'Arial'h35 11",
                       futura = "font_set t'cac futura casual'h30 23";
     struct Case {
-        std::set<std::string> fonts;
+        std::map<std::string, int16_t> fonts;  // found, with font_set's result
         Calls tried;
     } cases[] = {
-        {{"t'tahoma'h30", "t'times new roman'h37"}, {tahoma}},
-        {{"t'times new roman'h37", "t'courier new'h28"}, {tahoma, times}},
-        {{"t'courier new'h28", "t'Arial'h35"}, {tahoma, times, courier}},
-        {{"t'Arial'h35"}, {tahoma, times, courier, arial}},
-        {{"t'cac futura casual'h30"}, {tahoma, times, courier, arial, futura}},
+        {{{"t'tahoma'h30", 1}, {"t'times new roman'h37", 2}}, {tahoma}},
+        {{{"t'times new roman'h37", 3}, {"t'courier new'h28", 4}}, {tahoma, times}},
+        {{{"t'courier new'h28", 4}, {"t'Arial'h35", 5}}, {tahoma, times, courier}},
+        {{{"t'Arial'h35", 5}}, {tahoma, times, courier, arial}},
+        {{{"t'cac futura casual'h30", 6}}, {tahoma, times, courier, arial, futura}},
         {{}, {tahoma, times, courier, arial, futura}},
+        // Only -1 goes on to the next option.
+        {{{"t'times new roman'h37", 0}}, {tahoma, times}},
+        {{{"t'tahoma'h30", -2}}, {tahoma}},
     };
     for (const Case& c : cases) {
         fake::reset();
