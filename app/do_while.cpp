@@ -57,8 +57,8 @@ constexpr int32_t kShowInPlace = 5;
 constexpr auto& kSummaryEditable = "Sumário.ppt"_l1;
 constexpr auto& kPrintSummaryFound = "   Encontrado!"_l1;
 static_assert(kPrintSummaryFound.length == 14);
-const Feedback kPrintSummaryFeedback{kPrintSummaryFound.c_str(), 14, 250, 300, {240, 295, 490, 340},
-                                     500, 500, 2500, 1000};
+const Feedback kPrintSummaryFeedback{
+    kPrintSummaryFound.c_str(), 14, 250, 300, {240, 295, 490, 340}, 500, 500, 2500, 1000};
 const Feedback kPrintLessonFeedback{kLessonFound.c_str(), 16, 250, 300, {240, 295, 490, 340}, 500, 500, 2500, 1000};
 DialogRecord g_chooser{};
 

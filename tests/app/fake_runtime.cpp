@@ -43,9 +43,9 @@ std::vector<std::string> calls_starting(const std::string& prefix) {
 
 }  // namespace fake
 
+using fake::hex;
 using fake::note;
 using fake::number;
-using fake::hex;
 
 // -- menus and boxes ----------------------------------------------------------
 
@@ -93,9 +93,9 @@ int window_get_config(WindowConfig& record) {
 }
 int window_set_config(WindowConfig& r) {
     note("window_set_config " + number(r.surface_width) + " " + number(r.surface_height) + " " +
-         number(r.text_columns) + " " + number(r.text_rows) + " " + number(r.colour_count) + " " +
-         number(r.font_cell) + " title '" + std::string(r.title, strnlen(r.title, sizeof r.title)) + "' " +
-         number(r.bits_per_pixel) + " " + number(r.mode));
+         number(r.text_columns) + " " + number(r.text_rows) + " " + number(r.colour_count) + " " + number(r.font_cell) +
+         " title '" + std::string(r.title, strnlen(r.title, sizeof r.title)) + "' " + number(r.bits_per_pixel) + " " +
+         number(r.mode));
     return 1;
 }
 int window_get_size(const int32_t& unit, const int32_t& what, SizeRecord& record) {
@@ -161,8 +161,8 @@ int16_t font_set(const char* options, int32_t length) {
     return found == fake::script().fonts.end() ? -1 : found->second;
 }
 int32_t image_load(const char* name, int32_t length, int32_t x, int32_t y) {
-    note("image_load " + std::string(name, static_cast<size_t>(length)) + " " + number(length) + " " + number(x) +
-         " " + number(y));
+    note("image_load " + std::string(name, static_cast<size_t>(length)) + " " + number(length) + " " + number(x) + " " +
+         number(y));
     return 0;
 }
 int32_t palette_remap_all(const int32_t* values, int32_t count) {

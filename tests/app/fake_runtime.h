@@ -17,10 +17,10 @@ struct Script {
     int16_t screen_w = 1024, screen_h = 738;  // the graphics window's width and the frame's full-screen client size
     int32_t frame_style = 0x00CF0000;         // overlapped window: caption, system menu, sizing border, boxes
     int32_t graphics_style = 0x00CF0000;
-    std::map<std::string, int16_t> fonts;     // option strings font_set finds, with its result; others -1
-    int32_t open_result = 42;                 // what shell_open answers
-    int32_t dialog_button = 1;                // what DLGMODAL answers
-    int32_t checked_control = 1015;           // the one radio button left checked
+    std::map<std::string, int16_t> fonts;  // option strings font_set finds, with its result; others -1
+    int32_t open_result = 42;              // what shell_open answers
+    int32_t dialog_button = 1;             // what DLGMODAL answers
+    int32_t checked_control = 1015;        // the one radio button left checked
 };
 
 Script& script();

@@ -111,7 +111,8 @@ TEST_F(Routines, StartUpMakesTheTitleScreenCallByCall) {
         "gfx_move_to 200 350",
         "text_out 'Din\xE2mica de Estruturas e' 24",
         "gfx_move_to 100 390",
-        "text_out 'Controle Ativo de Ru\xED" "do e Vibra\xE7\xE3o I' 36",
+        "text_out 'Controle Ativo de Ru\xED"
+        "do e Vibra\xE7\xE3o I' 36",
         "gfx_set_color_rgb 505050",
         "gfx_move_to 177 42",
         "text_out 'M\xE9todos Num\xE9ricos Aplicados' 27",
@@ -120,7 +121,8 @@ TEST_F(Routines, StartUpMakesTheTitleScreenCallByCall) {
         "gfx_move_to 202 352",
         "text_out 'Din\xE2mica de Estruturas e' 24",
         "gfx_move_to 102 392",
-        "text_out 'Controle Ativo de Ru\xED" "do e Vibra\xE7\xE3o I' 36",
+        "text_out 'Controle Ativo de Ru\xED"
+        "do e Vibra\xE7\xE3o I' 36",
         "sleep_ms 200",
         "sleep_ms 100",
     };
@@ -134,18 +136,16 @@ TEST_F(Routines, FramePlacementFirstAndAfterTheShrink) {
         int16_t max_w, max_h;
         int x, y, h, w;
     } cases[] = {
-        {1024, 738, 127, 124, 470, 770},  // centred, lifted by 10
-        {800, 551, 15, 30, 470, 770},     // 30.5 truncated
-        {801, 551, 15, 30, 470, 770},     // x 15.5 truncated
-        {770, 470, 0, -10, 470, 770},     // exactly the window: lifted above the top
-        {1024, 471, 127, -9, 470, 770},   // -9.5 truncated toward zero, not -10
-        {1024, 473, 127, -8, 470, 770},   // -8.5
-        {1024, 480, 127, -5, 470, 770},
-        {1024, 489, 127, 0, 470, 770},    // -0.5 truncated toward zero is 0
-        {1024, 490, 127, 0, 470, 770},
-        {1024, 491, 127, 0, 470, 770},    // 0.5
-        {768, 738, 10, 10, 688, 768},     // 770 wider than the screen: the fallback layout
-        {1024, 469, 10, 10, 419, 1024},   // 470 taller than the screen
+        {1024, 738, 127, 124, 470, 770},                                 // centred, lifted by 10
+        {800, 551, 15, 30, 470, 770},                                    // 30.5 truncated
+        {801, 551, 15, 30, 470, 770},                                    // x 15.5 truncated
+        {770, 470, 0, -10, 470, 770},                                    // exactly the window: lifted above the top
+        {1024, 471, 127, -9, 470, 770},                                  // -9.5 truncated toward zero, not -10
+        {1024, 473, 127, -8, 470, 770},                                  // -8.5
+        {1024, 480, 127, -5, 470, 770},  {1024, 489, 127, 0, 470, 770},  // -0.5 truncated toward zero is 0
+        {1024, 490, 127, 0, 470, 770},   {1024, 491, 127, 0, 470, 770},  // 0.5
+        {768, 738, 10, 10, 688, 768},    // 770 wider than the screen: the fallback layout
+        {1024, 469, 10, 10, 419, 1024},  // 470 taller than the screen
         {769, 738, 10, 10, 688, 769},
     };
     for (const Case& c : cases) {
@@ -227,9 +227,10 @@ TEST_F(Routines, NarrowScreensGetOnlyTheWarning) {
         fake::reset();
         fake::script().screen_w = c.width;
         Calls got = start();
-        const Calls refusal = {"message_box 000030|Aten\xE7\xE3o|Este software n\xE3o funciona adequadamente nesta "
-                               "resolu\xE7\xE3o!",
-                               "exit_program 0"};
+        const Calls refusal = {
+            "message_box 000030|Aten\xE7\xE3o|Este software n\xE3o funciona adequadamente nesta "
+            "resolu\xE7\xE3o!",
+            "exit_program 0"};
         if (c.refused) {
             ASSERT_GE(got.size(), 2u);
             EXPECT_EQ(Calls(got.end() - 2, got.end()), refusal);
@@ -267,8 +268,12 @@ Calls feedback(const Feedback& f) {
                rect(f.x1, f.y1, f.x2, f.y2),
                sleep(f.gap)};
     for (int cycle = 1; cycle <= 6; ++cycle) {
-        Calls blink = {"gfx_set_color_rgb D0D0D0", "gfx_move_to 305 300",     "text_out 'Espere...' 9",
-                       sleep(cycle == 6 ? f.last_show : f.show), "gfx_set_color_rgb 909090", rect(270, 295, 450, 340),
+        Calls blink = {"gfx_set_color_rgb D0D0D0",
+                       "gfx_move_to 305 300",
+                       "text_out 'Espere...' 9",
+                       sleep(cycle == 6 ? f.last_show : f.show),
+                       "gfx_set_color_rgb 909090",
+                       rect(270, 295, 450, 340),
                        sleep(cycle == 6 ? f.last_pause : f.gap)};
         c.insert(c.end(), blink.begin(), blink.end());
     }
@@ -283,16 +288,20 @@ const Feedback kPrintLessonFound{"Aula encontrada!", 16, 250, 300, 240, 295, 490
 const Calls kGrayLessons = {"menu_set_flags 1 0 1", "menu_set_flags 2 0 1", "menu_set_flags 3 0 1"};
 const Calls kEnableLessons = {"menu_set_flags 1 0 4", "menu_set_flags 2 0 4", "menu_set_flags 3 0 4"};
 
-const std::string kSummaryMissing = "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: O sum\xE1rio n\xE3o foi "
-                                    "encontrado no diret\xF3rio deste curso!";
-const std::string kLessonMissing = "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: Esta aula n\xE3o foi encontrada "
-                                   "no diret\xF3rio deste curso!";
+const std::string kSummaryMissing =
+    "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: O sum\xE1rio n\xE3o foi "
+    "encontrado no diret\xF3rio deste curso!";
+const std::string kLessonMissing =
+    "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: Esta aula n\xE3o foi encontrada "
+    "no diret\xF3rio deste curso!";
 const std::string kSummaryNoProgram =
     "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: O sum\xE1rio est\xE1 no diret\xF3rio deste curso, mas este "
-    "computador n\xE3o tem um programa que abra apresenta\xE7\xF5" "es!";
+    "computador n\xE3o tem um programa que abra apresenta\xE7\xF5"
+    "es!";
 const std::string kLessonNoProgram =
     "message_box 000030|Aten\xE7\xE3o|Aten\xE7\xE3o: Esta aula est\xE1 no diret\xF3rio deste curso, mas este "
-    "computador n\xE3o tem um programa que abra apresenta\xE7\xF5" "es!";
+    "computador n\xE3o tem um programa que abra apresenta\xE7\xF5"
+    "es!";
 
 Calls join(std::initializer_list<Calls> parts) {
     Calls out;
@@ -314,8 +323,9 @@ TEST_F(Routines, LessonRequestsOpenAndShowTheirFeedback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         fake::script().open_result = 42;
-        EXPECT_EQ(run(c.routine),
-                  join({kGrayLessons, {"shell_open frame open " + c.file + " - - 1"}, feedback(c.found), kEnableLessons}));
+        EXPECT_EQ(
+            run(c.routine),
+            join({kGrayLessons, {"shell_open frame open " + c.file + " - - 1"}, feedback(c.found), kEnableLessons}));
     }
 }
 
@@ -337,7 +347,8 @@ TEST_F(Routines, FailedOpensWarnWithoutFeedback) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.file << " " << c.result);
         fake::script().open_result = c.result;
-        EXPECT_EQ(run(c.routine), join({kGrayLessons, {"shell_open frame open " + c.file + " - - 1", c.box}, kEnableLessons}));
+        EXPECT_EQ(run(c.routine),
+                  join({kGrayLessons, {"shell_open frame open " + c.file + " - - 1", c.box}, kEnableLessons}));
     }
 }
 
@@ -374,8 +385,11 @@ TEST_F(Routines, ChooserOpensTheChosenEditablePresentation) {
         SCOPED_TRACE(c.file);
         fake::script().checked_control = c.control;
         fake::script().open_result = 42;
-        EXPECT_EQ(run(IMPRIMIR), join({kGrayLessons, chooser_reads(), {"shell_open frame open " + c.file + " - - 5"},
-                                       feedback(c.found), kEnableLessons}));
+        EXPECT_EQ(run(IMPRIMIR), join({kGrayLessons,
+                                       chooser_reads(),
+                                       {"shell_open frame open " + c.file + " - - 5"},
+                                       feedback(c.found),
+                                       kEnableLessons}));
     }
 }
 
@@ -401,8 +415,10 @@ TEST_F(Routines, ChooserWarnsByTheChoice) {
         SCOPED_TRACE(c.file);
         fake::script().checked_control = c.control;
         fake::script().open_result = c.result;
-        EXPECT_EQ(run(IMPRIMIR),
-                  join({kGrayLessons, chooser_reads(), {"shell_open frame open " + c.file + " - - 5", c.box}, kEnableLessons}));
+        EXPECT_EQ(run(IMPRIMIR), join({kGrayLessons,
+                                       chooser_reads(),
+                                       {"shell_open frame open " + c.file + " - - 5", c.box},
+                                       kEnableLessons}));
     }
 }
 
@@ -429,8 +445,8 @@ TEST_F(Routines, PagesOpenWithMenuFourGrayed) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        EXPECT_EQ(run(c.routine),
-                  (Calls{"menu_set_flags 4 0 1", "command_line_start xdg-open " + c.address + " 5", "menu_set_flags 4 0 4"}));
+        EXPECT_EQ(run(c.routine), (Calls{"menu_set_flags 4 0 1", "command_line_start xdg-open " + c.address + " 5",
+                                         "menu_set_flags 4 0 4"}));
     }
 }
 
@@ -456,19 +472,29 @@ TEST_F(Routines, SearchesAndDisclaimerWithMenuFourGrayed) {
 
 std::string reference(const std::string& home) {
     return "dlg_set_text 1008 TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
-           "(2008-2009), Curso 1, Apresenta\xE7\xF5" "es em Powerpoint, online, dispon\xED" "vel em: <" +
+           "(2008-2009), Curso 1, Apresenta\xE7\xF5"
+           "es em Powerpoint, online, dispon\xED"
+           "vel em: <" +
            home + ">, data de acesso: dia/m\xEAs/ano.";
 }
 
 TEST_F(Routines, CitationFillsBothBoxesWithEveryMenuGrayed) {
     INITIALSETTINGS();
-    const Calls expected = {
-        "menu_set_flags 1 0 1", "menu_set_flags 2 0 1", "menu_set_flags 3 0 1", "menu_set_flags 4 0 1",
-        "menu_set_flags 5 0 1", "dlg_init 183",
-        "dlg_set_text 1007 ... e a discretiza\xE7\xE3o foi realizada com base em Tamarin (2009).",
-        reference("https://www.korva-estruturas.example.org/curso1/"), "DLGMODAL", "dlg_uninit",
-        "menu_set_flags 1 0 4", "menu_set_flags 2 0 4", "menu_set_flags 3 0 4", "menu_set_flags 4 0 4",
-        "menu_set_flags 5 0 4"};
+    const Calls expected = {"menu_set_flags 1 0 1",
+                            "menu_set_flags 2 0 1",
+                            "menu_set_flags 3 0 1",
+                            "menu_set_flags 4 0 1",
+                            "menu_set_flags 5 0 1",
+                            "dlg_init 183",
+                            "dlg_set_text 1007 ... e a discretiza\xE7\xE3o foi realizada com base em Tamarin (2009).",
+                            reference("https://www.korva-estruturas.example.org/curso1/"),
+                            "DLGMODAL",
+                            "dlg_uninit",
+                            "menu_set_flags 1 0 4",
+                            "menu_set_flags 2 0 4",
+                            "menu_set_flags 3 0 4",
+                            "menu_set_flags 4 0 4",
+                            "menu_set_flags 5 0 4"};
     EXPECT_EQ(run(CITE), expected);
     EXPECT_EQ(run(CITE), expected);  // the same texts on a second opening
 }
@@ -497,7 +523,8 @@ std::string settle_settings() {
 // juvetta, kelmora, ubrion.
 std::vector<std::string> opened_pages() {
     std::vector<std::string> out;
-    for (auto routine : {HOMEPAGE, EMAIL, CURR, VALDORO, QUENLID, MARBECK, ORVESSA, WIMBREL, JUVETTA, KELMORA, UBRION}) {
+    for (auto routine :
+         {HOMEPAGE, EMAIL, CURR, VALDORO, QUENLID, MARBECK, ORVESSA, WIMBREL, JUVETTA, KELMORA, UBRION}) {
         fake::calls().clear();
         int32_t checked = 0;
         routine(checked);
@@ -543,9 +570,9 @@ TEST_F(Routines, CourseSettingsReplaceTheAddressesTheyName) {
          "valdoro = https://u.example.br/v\nquenlid = https://u.example.br/q\nmarbeck = https://u.example.br/m\n"
          "orvessa = https://u.example.br/o\nwimbrel = https://u.example.br/w\njuvetta = https://u.example.br/\n"
          "kelmora = https://u.example.br/k\nubrion = https://t.example.net/u\n",
-         {"https://u.example.br/curso/", "mailto:prof@u.example.br", "http://cv.example.br/p/1", "https://u.example.br/v",
-          "https://u.example.br/q", "https://u.example.br/m", "https://u.example.br/o", "https://u.example.br/w",
-          "https://u.example.br/", "https://u.example.br/k", "https://t.example.net/u"},
+         {"https://u.example.br/curso/", "mailto:prof@u.example.br", "http://cv.example.br/p/1",
+          "https://u.example.br/v", "https://u.example.br/q", "https://u.example.br/m", "https://u.example.br/o",
+          "https://u.example.br/w", "https://u.example.br/", "https://u.example.br/k", "https://t.example.net/u"},
          ""},
         {"keys in any case, blanks, comments",
          "# the course's pages\n\n  HOME\t=\thttps://u.example.br/  \n# email = x@y.z\nUbrion=HTTPS://T.example/\n",
@@ -560,8 +587,9 @@ TEST_F(Routines, CourseSettingsReplaceTheAddressesTheyName) {
          "korva.ini, linha 1: \"home\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha ignorada\n"
          "korva.ini, linha 2: \"home\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha ignorada\n"
          "korva.ini, linha 3: \"home\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha ignorada\n"},
-        {"control characters", "home = https://u.example.br/\x01x\nvaldoro = https://u.example.br/\x7F\n"
-                               "quenlid = https://u.example.br/\xC2\x85\n",
+        {"control characters",
+         "home = https://u.example.br/\x01x\nvaldoro = https://u.example.br/\x7F\n"
+         "quenlid = https://u.example.br/\xC2\x85\n",
          kBuiltIn,
          "korva.ini, linha 1: o valor cont\xC3\xA9m um caractere de controle; linha ignorada\n"
          "korva.ini, linha 2: o valor cont\xC3\xA9m um caractere de controle; linha ignorada\n"
@@ -576,8 +604,7 @@ TEST_F(Routines, CourseSettingsReplaceTheAddressesTheyName) {
         {"2000 bytes are taken", "home = " + x2000 + "\n", built_in_but({{0, x2000}}), ""},
         {"2001 bytes are too long", "home = " + x2000 + "y\n", kBuiltIn,
          "korva.ini, linha 1: o valor passa de 2000 bytes; linha ignorada\n"},
-        {"e-mail forms", "email = mailto:prof@u.example.br\nemail = prof\nemail = a@b@c\nemail = a b@c.br\n",
-         kBuiltIn,
+        {"e-mail forms", "email = mailto:prof@u.example.br\nemail = prof\nemail = a@b@c\nemail = a b@c.br\n", kBuiltIn,
          "korva.ini, linha 1: escreva o endere\xC3\xA7o de e-mail sem \"mailto:\"; linha ignorada\n"
          "korva.ini, linha 2: \"email\" aceita s\xC3\xB3 um endere\xC3\xA7o de e-mail simples "
          "(nome@dom\xC3\xADnio); linha ignorada\n"

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <cstring>
 
+#include "runtime/dialog/dlg_internal.h"
 #include "runtime/dialog/resources.h"
 #include "runtime/dialog/template.h"
-#include "runtime/dialog/dlg_internal.h"
 #include "runtime/window/globals.h"
 #include "tests/app/launcher_fixture.h"
 
@@ -224,7 +224,8 @@ TEST_F(Launcher, FeedbackDrawsAndErasesInItsRectangles) {
         EXPECT_FALSE(outside);
         EXPECT_TRUE(all_colour(steps[1].screen, kGrey, c.found));
         for (size_t i = 2; i < 14; i += 2) {
-            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, start, c.found, &outside), 50) << "cycle " << i / 2;
+            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, start, c.found, &outside), 50)
+                << "cycle " << i / 2;
             EXPECT_FALSE(outside);
             EXPECT_TRUE(all_colour(steps[i + 1].screen, kGrey, wait)) << "cycle " << i / 2;
         }
@@ -431,7 +432,6 @@ TEST(FramePlacement, FollowsTheLayoutTable) {
     }
 }
 
-
 // -- the print chooser and the citation dialog ---------------------------------
 
 using rv::plat::DialogHandle;
@@ -543,9 +543,12 @@ TEST_F(Launcher, ChooserWarnsOfAMissingEditablePresentation) {
 
 TEST_F(Launcher, CitationDialogShowsTheReferenceWithTheMenusGrayed) {
     const std::string sentence = "... e a discretiza\xE7\xE3o foi realizada com base em Tamarin (2009).";
-    const std::string reference = std::string("TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
-                                              "(2008-2009), Curso 1, Apresenta\xE7\xF5" "es em Powerpoint, online, "
-                                              "dispon\xED" "vel em: <") +
+    const std::string reference = std::string(
+                                      "TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
+                                      "(2008-2009), Curso 1, Apresenta\xE7\xF5"
+                                      "es em Powerpoint, online, "
+                                      "dispon\xED"
+                                      "vel em: <") +
                                   "https://curso.exemplo.br/aulas/>, data de acesso: dia/m\xEAs/ano.";
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
@@ -570,7 +573,6 @@ TEST_F(Launcher, CitationDialogShowsTheReferenceWithTheMenusGrayed) {
     }
 }
 
-
 // -- names as copied from other systems ---------------------------------------
 
 TEST_F(Launcher, LessonsCopiedInUpperCaseAreOpened) {
@@ -580,9 +582,9 @@ TEST_F(Launcher, LessonsCopiedInUpperCaseAreOpened) {
         std::string opened;
     } cases[] = {
         {1, 6, {"AULA_05.PPS"}, "AULA_05.PPS"},
-        {1, 1, {"SUM\xC3\x81RIO.PPS"}, "SUM\xC3\x81RIO.PPS"},  // stored in UTF-8
-        {1, 1, {"SUM\xC1RIO.PPS"}, "SUM\xC1RIO.PPS"},          // in its single-byte form
-        {2, 2, {"aula_14.pps", "AULA_14.PPS"}, "AULA_14.PPS"},   // first in byte order
+        {1, 1, {"SUM\xC3\x81RIO.PPS"}, "SUM\xC3\x81RIO.PPS"},   // stored in UTF-8
+        {1, 1, {"SUM\xC1RIO.PPS"}, "SUM\xC1RIO.PPS"},           // in its single-byte form
+        {2, 2, {"aula_14.pps", "AULA_14.PPS"}, "AULA_14.PPS"},  // first in byte order
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opened);
@@ -694,7 +696,8 @@ TEST(DialogTemplates, BothDialogsAsTheLauncherCarriesThem) {
             EXPECT_EQ(got.ex_style, 0u);
             EXPECT_EQ(got.help_id, 0u);
             EXPECT_EQ(got.creation_data_size, 0u);
-            EXPECT_EQ((std::vector<int>{got.x, got.y, got.w, got.h}), (std::vector<int>{want.x, want.y, want.w, want.h}));
+            EXPECT_EQ((std::vector<int>{got.x, got.y, got.w, got.h}),
+                      (std::vector<int>{want.x, want.y, want.w, want.h}));
         }
     }
 }

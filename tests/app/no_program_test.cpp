@@ -47,15 +47,24 @@ TEST(NoProgram, PresentFilesWithoutAProgramAreNotCalledMissing) {
         int menu, item;
         std::string text;
     } cases[] = {
-        {{"Aula_04.pps"}, 1, 5,
+        {{"Aula_04.pps"},
+         1,
+         5,
          "Esta aula est\xE1 no diret\xF3rio deste curso, mas este computador n\xE3o tem um programa que abra "
-         "apresenta\xE7\xF5" "es!"},
-        {{"Sum\xC3\xA1rio.pps"}, 1, 1,
+         "apresenta\xE7\xF5"
+         "es!"},
+        {{"Sum\xC3\xA1rio.pps"},
+         1,
+         1,
          "O sum\xE1rio est\xE1 no diret\xF3rio deste curso, mas este computador n\xE3o tem um programa que abra "
-         "apresenta\xE7\xF5" "es!"},
-        {{"AULA_14.PPS"}, 2, 2,
+         "apresenta\xE7\xF5"
+         "es!"},
+        {{"AULA_14.PPS"},
+         2,
+         2,
          "Esta aula est\xE1 no diret\xF3rio deste curso, mas este computador n\xE3o tem um programa que abra "
-         "apresenta\xE7\xF5" "es!"},
+         "apresenta\xE7\xF5"
+         "es!"},
         // Missing: the warning for a missing file stays.
         {{"Aula_05.pps"}, 1, 5, "Esta aula n\xE3o foi encontrada no diret\xF3rio deste curso!"},
     };
