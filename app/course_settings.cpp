@@ -88,7 +88,7 @@ bool holds_blank(const std::string& s) { return s.find_first_of(" \t") != std::s
 // An address that a browser opens: http:// or https:// and a host.
 bool web_address(const std::string& v) {
     size_t rest = starts_with_nocase(v, "https://") ? 8 : starts_with_nocase(v, "http://") ? 7 : 0;
-    return rest != 0 && rest < v.size() && v[rest] != '/' && !holds_blank(v);
+    return rest != 0 && rest < v.size() && v[rest] != '/';
 }
 
 bool mail_char(char c, const char* extra) {
@@ -116,6 +116,7 @@ std::string fault(const Key& key, const std::string& raw, std::string& value) {
     if (raw.size() > kLongestAddress) return "o valor passa de 2000 bytes";
     if (!utf8_to_latin1(raw, value)) return "o valor não é texto UTF-8 de caracteres latinos";
     if (holds_control(value)) return "o valor contém um caractere de controle";
+    if (holds_blank(value)) return "o endereço contém espaços (um comentário começa só no início da linha)";
     if (key.kind == Kind::Mail) {
         if (starts_with_nocase(value, kMailto)) return "escreva o endereço de e-mail sem \"mailto:\"";
         if (!mail_address(value)) return "\"email\" aceita só um endereço de e-mail simples (nome@domínio)";

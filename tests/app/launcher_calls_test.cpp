@@ -594,8 +594,15 @@ TEST_F(Routines, CourseSettingsReplaceTheAddressesTheyName) {
          "korva.ini, linha 1: o valor cont\xC3\xA9m um caractere de controle; linha ignorada\n"
          "korva.ini, linha 2: o valor cont\xC3\xA9m um caractere de controle; linha ignorada\n"
          "korva.ini, linha 3: o valor cont\xC3\xA9m um caractere de controle; linha ignorada\n"},
-        {"a blank inside the address", "home = https://u.example.br/a b\n", kBuiltIn,
-         "korva.ini, linha 1: \"home\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha ignorada\n"},
+        {"blanks inside the address", "home = https://u.example.br/a b\nemail = a@b.br # o professor\n", kBuiltIn,
+         "korva.ini, linha 1: o endere\xC3\xA7o cont\xC3\xA9m espa\xC3\xA7os (um coment\xC3\xA1rio come\xC3\xA7"
+         "a s\xC3\xB3 "
+         "no in\xC3\xAD"
+         "cio da linha); linha ignorada\n"
+         "korva.ini, linha 2: o endere\xC3\xA7o cont\xC3\xA9m espa\xC3\xA7os (um coment\xC3\xA1rio come\xC3\xA7"
+         "a s\xC3\xB3 "
+         "no in\xC3\xAD"
+         "cio da linha); linha ignorada\n"},
         {"an unknown key", "homepage = https://u.example.br/\n", kBuiltIn,
          "korva.ini, linha 1: chave desconhecida \"homepage\"; linha ignorada\n"},
         {"a line without =", "\nhome https://u.example.br/\n", kBuiltIn,
@@ -604,7 +611,7 @@ TEST_F(Routines, CourseSettingsReplaceTheAddressesTheyName) {
         {"2000 bytes are taken", "home = " + x2000 + "\n", built_in_but({{0, x2000}}), ""},
         {"2001 bytes are too long", "home = " + x2000 + "y\n", kBuiltIn,
          "korva.ini, linha 1: o valor passa de 2000 bytes; linha ignorada\n"},
-        {"e-mail forms", "email = mailto:prof@u.example.br\nemail = prof\nemail = a@b@c\nemail = a b@c.br\n", kBuiltIn,
+        {"e-mail forms", "email = mailto:prof@u.example.br\nemail = prof\nemail = a@b@c\nemail = a,b@c.br\n", kBuiltIn,
          "korva.ini, linha 1: escreva o endere\xC3\xA7o de e-mail sem \"mailto:\"; linha ignorada\n"
          "korva.ini, linha 2: \"email\" aceita s\xC3\xB3 um endere\xC3\xA7o de e-mail simples "
          "(nome@dom\xC3\xADnio); linha ignorada\n"
