@@ -27,10 +27,12 @@ struct SleepStep {
 };
 
 // One call of the desktop interface: "open" (the shell's open action) or
-// "command" (a command line), what it names, the show mode.
+// "command" (a command line), what it names, the show mode, and which of
+// menus 1 to 5 were grayed at that moment.
 struct DesktopCall {
     std::string operation, target;
     int32_t show = 0;
+    std::vector<bool> menu_grayed;
     bool operator==(const DesktopCall&) const = default;
 };
 

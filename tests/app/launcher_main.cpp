@@ -71,8 +71,9 @@ void run_tests() {
 }
 
 void watch_desktop(const char* operation, const char* target, int32_t show) {
+    std::vector<bool> menus = menu_states();
     std::lock_guard<std::mutex> l(record().lock);
-    record().desktop_calls.push_back({operation, target, show});
+    record().desktop_calls.push_back({operation, target, show, std::move(menus)});
 }
 
 std::string g_settings_warnings;

@@ -20,6 +20,10 @@ const std::string kAtencao = "Aten\xE7\xE3o";
 
 constexpr uint32_t kGrey = 0x909090, kFeedbackText = 0xD0D0D0;
 
+// Menus 1 to 5 grayed while a lesson request runs, and while a page opens.
+const std::vector<bool> kLessonMenusGrayed = {true, true, true, false, false};
+const std::vector<bool> kMenuFourGrayed = {false, false, false, true, false};
+
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,7 +156,7 @@ TEST_F(Launcher, EveryLessonItemOpensItsPresentation) {
         choose(r.menu, r.index);
         EXPECT_EQ(desktop().take("open.log"), (course() / r.file).string() + "\n");
         // Asked of the desktop with show mode 1 (show normal).
-        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", r.file, 1}}));
+        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", r.file, 1, kLessonMenusGrayed}}));
         EXPECT_EQ(sleeps().size(), 14u);
         std::lock_guard<std::mutex> l(record().lock);
         for (const SleepStep& s : record().sleeps)
@@ -310,7 +314,7 @@ TEST_F(Launcher, PagesStartTheAddressHandler) {
         choose(4, r.index);
         EXPECT_EQ(desktop().take("cmd.log"), r.address + "\n");
         // A command line with show mode 5 (in place).
-        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"command", "xdg-open " + r.address, 5}}));
+        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"command", "xdg-open " + r.address, 5, kMenuFourGrayed}}));
     }
     EXPECT_EQ(settings_warnings(),
               "korva.ini, linha 4: \"curriculum\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha "
@@ -332,6 +336,7 @@ TEST_F(Launcher, SearchesOpenTheirQueriesByteForByte) {
         ASSERT_EQ(calls.size(), 1u);
         EXPECT_EQ(calls[0].operation, "open");
         EXPECT_EQ(calls[0].show, 1);  // show normal
+        EXPECT_EQ(calls[0].menu_grayed, kMenuFourGrayed);
         std::string opened = desktop().take("open.log");
         ASSERT_FALSE(opened.empty());
         size_t q = opened.find('?');
@@ -469,7 +474,7 @@ TEST_F(Launcher, ChooserOkAtOnceOpensTheEditableSummary) {
     EXPECT_EQ(summary_checked, 1);
     EXPECT_EQ(menus_in_dialog, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(desktop().take("open.log"), (course() / kSumarioPpt).string() + "\n");
-    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", kSumarioPpt, 5}}));
+    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", kSumarioPpt, 5, kLessonMenusGrayed}}));
     EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
     std::lock_guard<std::mutex> l(record().lock);
     ASSERT_EQ(record().sleeps.size(), 14u);
@@ -490,7 +495,7 @@ TEST_F(Launcher, ChooserOpensTheChosenLesson) {
     });
     choose(kPrintMenu, kChooserItem);
     EXPECT_EQ(desktop().take("open.log"), (course() / "Aula_12.ppt").string() + "\n");
-    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", "Aula_12.ppt", 5}}));
+    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", "Aula_12.ppt", 5, kLessonMenusGrayed}}));
     // The lesson's text shows for 0.5 s here, not the lesson menu's 1.5 s.
     EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
     EXPECT_TRUE(record().boxes.empty());
