@@ -46,7 +46,7 @@ has -rw-r--r-- usr/share/applications/korva.desktop
 has -rw-r--r-- usr/share/icons/hicolor/scalable/apps/korva.svg
 # The sample course, readable by everyone, writable by no user.
 for f in Logo.bmp "Sum\xC3\xA1rio.pps" "Sum\xC3\xA1rio.ppt" Aula_01.pps Aula_01.ppt Aula_15.pps Aula_15.ppt README.md; do
-  has -rw-r--r-- "usr/share/korva/curso/$(printf "$f")"
+  has -rw-r--r-- "usr/share/korva/curso/$(printf "%b" "$f")"
 done
 has drwxr-xr-x usr/share/korva/curso/
 if grep -Eq '\./usr/(include|lib)/|rv_trace_gen' <<<"$CONTENTS"; then
