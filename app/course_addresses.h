@@ -1,4 +1,5 @@
-// Where the launcher's pages live. One domain holds the course's home page,
+// Where the launcher's pages live unless the course folder's korva.ini says
+// otherwise (course_settings.h). One domain holds the course's home page,
 // the author's curriculum, the program pages and the e-mail address; change
 // KORVA_COURSE_DOMAIN to move them all.
 #pragma once

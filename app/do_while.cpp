@@ -1,9 +1,11 @@
 // Unit Do_While: carries out the request a lesson routine left in SELETOR.
 #include <cstdio>
+#include <string>
 
 #include <ravendel/dialog.h>
 #include <ravendel/ravendel.h>
 
+#include "app/course_files.h"
 #include "app/korva.h"
 #include "app/latin1.h"
 
@@ -34,6 +36,11 @@ constexpr auto& kSummaryFound = "Sumário encontrado!"_l1;
 constexpr auto& kLessonFound = "Aula encontrada!"_l1;
 constexpr auto& kSummaryMissing = "Atenção: O sumário não foi encontrado no diretório deste curso!"_l1;
 constexpr auto& kLessonMissing = "Atenção: Esta aula não foi encontrada no diretório deste curso!"_l1;
+// The file is there, but the desktop has no program that opens it.
+constexpr auto& kSummaryNoProgram =
+    "Atenção: O sumário está no diretório deste curso, mas este computador não tem um programa que abra apresentações!"_l1;
+constexpr auto& kLessonNoProgram =
+    "Atenção: Esta aula está no diretório deste curso, mas este computador não tem um programa que abra apresentações!"_l1;
 constexpr auto& kAttention = "Atenção"_l1;
 constexpr auto& kSummaryShow = "Sumário.pps"_l1;
 static_assert(kSummaryFound.length == 19 && kLessonFound.length == 16);
@@ -51,8 +58,8 @@ constexpr int32_t kShowInPlace = 5;
 constexpr auto& kSummaryEditable = "Sumário.ppt"_l1;
 constexpr auto& kPrintSummaryFound = "   Encontrado!"_l1;
 static_assert(kPrintSummaryFound.length == 14);
-const Feedback kPrintSummaryFeedback{kPrintSummaryFound.c_str(), 14, 250, 300, {240, 295, 490, 340},
-                                     500, 500, 2500, 1000};
+const Feedback kPrintSummaryFeedback{
+    kPrintSummaryFound.c_str(), 14, 250, 300, {240, 295, 490, 340}, 500, 500, 2500, 1000};
 const Feedback kPrintLessonFeedback{kLessonFound.c_str(), 16, 250, 300, {240, 295, 490, 340}, 500, 500, 2500, 1000};
 DialogRecord g_chooser{};
 
@@ -84,6 +91,25 @@ void feedback(const Feedback& f) {
     }
 }
 
+// The warning after an open that failed: the file is missing, or no
+// program is there for it.
+void warn(bool summary, int32_t result) {
+    const char* text;
+    if (result == kShellOpenNoApp)
+        text = summary ? kSummaryNoProgram.c_str() : kLessonNoProgram.c_str();
+    else
+        text = summary ? kSummaryMissing.c_str() : kLessonMissing.c_str();
+    message_box(text, kAttention.c_str(), 0x30);
+}
+
+// Asks the desktop to open a file of the course folder, under the name it
+// has there.
+int32_t open_course_file(const char* file, int32_t show) {
+    const std::string on_disk = korva::course_file(file);
+    intptr_t owner = window_get_handle(kFrameUnit);
+    return shell_open(owner, "open", on_disk.c_str(), nullptr, nullptr, show);
+}
+
 void enable_lesson_menus() {
     menu_set_flags(1, 0, 4);
     menu_set_flags(2, 0, 4);
@@ -98,11 +124,10 @@ void open_presentation(int32_t code) {
         std::snprintf(lesson_file, sizeof lesson_file, "Aula_%02d.pps", static_cast<int>(code));
         file = lesson_file;
     }
-    intptr_t owner = window_get_handle(kFrameUnit);
-    int32_t r = shell_open(owner, "open", file, nullptr, nullptr, kShowNormal);
+    int32_t r = open_course_file(file, kShowNormal);
     SELETOR = 0;
     if (r != kOpened)
-        message_box(code > 0 ? kLessonMissing.c_str() : kSummaryMissing.c_str(), kAttention.c_str(), 0x30);
+        warn(code < 0, r);
     else
         feedback(code > 0 ? kLessonFeedback : kSummaryFeedback);
 }
@@ -121,7 +146,6 @@ void choose_and_print() {
         return;
     }
     const bool summary = chosen[0] & 1;
-    intptr_t owner = window_get_handle(kFrameUnit);
     int32_t r = 0;
     for (int32_t n = 0; n <= 15; ++n) {
         if (!(chosen[n] & 1)) continue;
@@ -131,11 +155,11 @@ void choose_and_print() {
             std::snprintf(lesson_file, sizeof lesson_file, "Aula_%02d.ppt", static_cast<int>(n));
             file = lesson_file;
         }
-        r = shell_open(owner, "open", file, nullptr, nullptr, kShowInPlace);
+        r = open_course_file(file, kShowInPlace);
     }
     SELETOR = 0;
     if (r != kOpened)
-        message_box(summary ? kSummaryMissing.c_str() : kLessonMissing.c_str(), kAttention.c_str(), 0x30);
+        warn(summary, r);
     else
         feedback(summary ? kPrintSummaryFeedback : kPrintLessonFeedback);
 }

@@ -6,6 +6,7 @@
 #include <ravendel/ravendel.h>
 
 #include "app/course_addresses.h"
+#include "app/course_settings.h"
 #include "app/korva.h"
 #include "app/latin1.h"
 
@@ -99,7 +100,7 @@ void request(int32_t& checked, int32_t code) {
 
 // A page opened by the desktop's address handler, with "&Informações" grayed
 // meanwhile.
-void open_page(int32_t& checked, const char* address) {
+void open_page(int32_t& checked, const std::string& address) {
     checked = -1;
     menu_set_flags(4, 0, kGray);
     std::string command_line = std::string("xdg-open ") + address;
@@ -119,6 +120,7 @@ void search(int32_t& checked, const char* address) {
 }  // namespace
 
 int INITIALSETTINGS() {
+    korva::load_course_settings();
     for (const MenuRow& row : kMenuBar) menu_append(row.menu, row.flags, row.label, row.callback);
     return -1;
 }
@@ -141,17 +143,17 @@ void AULA14(int32_t& checked) { request(checked, 14); }
 void AULA15(int32_t& checked) { request(checked, 15); }
 void IMPRIMIR(int32_t& checked) { request(checked, -2); }
 
-void HOMEPAGE(int32_t& checked) { open_page(checked, korva::kHomePage); }
-void EMAIL(int32_t& checked) { open_page(checked, korva::kEmail); }
-void CURR(int32_t& checked) { open_page(checked, korva::kCurriculum); }
-void VALDORO(int32_t& checked) { open_page(checked, korva::kValdoro); }
-void QUENLID(int32_t& checked) { open_page(checked, korva::kQuenlid); }
-void MARBECK(int32_t& checked) { open_page(checked, korva::kMarbeck); }
-void ORVESSA(int32_t& checked) { open_page(checked, korva::kOrvessa); }
-void WIMBREL(int32_t& checked) { open_page(checked, korva::kWimbrel); }
-void JUVETTA(int32_t& checked) { open_page(checked, korva::kProgramFolder); }
-void KELMORA(int32_t& checked) { open_page(checked, korva::kKelmora); }
-void UBRION(int32_t& checked) { open_page(checked, korva::kUbrion); }
+void HOMEPAGE(int32_t& checked) { open_page(checked, korva::course_addresses().home); }
+void EMAIL(int32_t& checked) { open_page(checked, "mailto:" + korva::course_addresses().email); }
+void CURR(int32_t& checked) { open_page(checked, korva::course_addresses().curriculum); }
+void VALDORO(int32_t& checked) { open_page(checked, korva::course_addresses().valdoro); }
+void QUENLID(int32_t& checked) { open_page(checked, korva::course_addresses().quenlid); }
+void MARBECK(int32_t& checked) { open_page(checked, korva::course_addresses().marbeck); }
+void ORVESSA(int32_t& checked) { open_page(checked, korva::course_addresses().orvessa); }
+void WIMBREL(int32_t& checked) { open_page(checked, korva::course_addresses().wimbrel); }
+void JUVETTA(int32_t& checked) { open_page(checked, korva::course_addresses().juvetta); }
+void KELMORA(int32_t& checked) { open_page(checked, korva::course_addresses().kelmora); }
+void UBRION(int32_t& checked) { open_page(checked, korva::course_addresses().ubrion); }
 
 void LINKS_P(int32_t& checked) { search(checked, korva::kSearchPortuguese); }
 void LINKS_E(int32_t& checked) { search(checked, korva::kSearchEnglish); }
@@ -171,10 +173,12 @@ constexpr int32_t kReferenceBox = 1008;
 constexpr int32_t kFieldLength = 1000;
 
 constexpr auto& kSentence = "... e a discretização foi realizada com base em Tamarin (2009)."_l1;
-constexpr auto& kReference =
+// The reference: the course, then its home page between these two.
+constexpr auto& kReferenceStart =
     "TAMARIN, O. V. Métodos numéricos aplicados à engenharia das estruturas (2008-2009), Curso 1, "
-    "Apresentações em Powerpoint, online, disponível em: <" KORVA_HOME_PAGE ">, data de acesso: dia/mês/ano."_l1;
-static_assert(kSentence.length <= kFieldLength && kReference.length <= kFieldLength);
+    "Apresentações em Powerpoint, online, disponível em: <"_l1;
+constexpr auto& kReferenceEnd = ">, data de acesso: dia/mês/ano."_l1;
+static_assert(kSentence.length <= kFieldLength);
 
 DialogRecord g_citation{};
 
@@ -182,9 +186,10 @@ DialogRecord g_citation{};
 // its leading and trailing blanks.
 struct Field {
     char text[kFieldLength];
-    explicit Field(const char* value, size_t length) {
+    // A longer text is cut at the field's end, as a fixed field holds it.
+    explicit Field(const std::string& value) {
         std::memset(text, ' ', sizeof text);
-        std::memcpy(text, value, length);
+        std::memcpy(text, value.data(), value.size() < sizeof text ? value.size() : sizeof text);
     }
     void set_into(DialogRecord& dlg, int32_t id) const {
         int32_t first = 0, end = kFieldLength;
@@ -198,8 +203,9 @@ struct Field {
 
 void CITE(int32_t& checked) {
     checked = -1;
-    const Field sentence(kSentence.c_str(), kSentence.length);
-    const Field reference(kReference.c_str(), kReference.length);
+    const Field sentence(std::string(kSentence.c_str(), kSentence.length));
+    const Field reference(std::string(kReferenceStart.c_str(), kReferenceStart.length) +
+                          korva::course_addresses().home + std::string(kReferenceEnd.c_str(), kReferenceEnd.length));
     for (int32_t m = 1; m <= 5; ++m) menu_set_flags(m, 0, kGray);
     dlg_init(kCitationDialog, g_citation);
     sentence.set_into(g_citation, kSentenceBox);

@@ -1,8 +1,10 @@
 // Unit PRINCIPAL: start-up checks, the window layout and the title screen.
 #include <cstring>
+#include <string>
 
 #include <ravendel/ravendel.h>
 
+#include "app/course_files.h"
 #include "app/korva.h"
 #include "app/latin1.h"
 #include "runtime/diag/diag.h"
@@ -180,7 +182,8 @@ void CONFIGURA_JANELA(int32_t& height, int32_t& width) {
 
 void LOAD_BMP(const char* name, int32_t length, int32_t& x, int32_t& y) {
     while (length > 0 && name[length - 1] == ' ') --length;
-    image_load(name, length, x, y);
+    const std::string on_disk = korva::course_file(std::string(name, static_cast<size_t>(length)));
+    image_load(on_disk.c_str(), static_cast<int32_t>(on_disk.size()), x, y);
     REMAPEAMENTO();
 }
 

@@ -31,3 +31,9 @@ constexpr int32_t kCommandNoProgram = 2;
 // names a program looked up on PATH, the rest (without its leading blanks)
 // is its one argument. No shell is involved. Does not wait for the program.
 int32_t command_line_start(const char* command_line, int32_t show);
+
+// Sees every shell_open and command_line_start call as the program made it,
+// before anything is started: the document, address or command line and
+// the show mode. For tests; set it before the program starts, null to stop.
+using DesktopWatcher = void (*)(const char* operation, const char* target, int32_t show);
+void desktop_set_watcher(DesktopWatcher watcher);

@@ -3,12 +3,20 @@
 
 #include "runtime/platform/desktop.h"
 
+#include <atomic>
 #include <string>
 
 #include <ravendel/desktop.h>
 
+namespace {
+std::atomic<DesktopWatcher> g_watcher{nullptr};
+}  // namespace
+
+void desktop_set_watcher(DesktopWatcher watcher) { g_watcher = watcher; }
+
 int32_t shell_open(intptr_t /*owner*/, const char* verb, const char* file, const char* params, const char* directory,
-                   int32_t /*show*/) {
+                   int32_t show) {
+    if (DesktopWatcher w = g_watcher) w("open", file ? file : "", show);
     if (!file || !*file) return kShellOpenFailed;
     if (verb && *verb && std::string(verb) != "open") return kShellOpenNoApp;
     if (params && *params) return kShellOpenFailed;
@@ -21,7 +29,8 @@ int32_t shell_open(intptr_t /*owner*/, const char* verb, const char* file, const
     return kShellOpenFailed;
 }
 
-int32_t command_line_start(const char* command_line, int32_t /*show*/) {
+int32_t command_line_start(const char* command_line, int32_t show) {
+    if (DesktopWatcher w = g_watcher) w("command", command_line ? command_line : "", show);
     if (!command_line) return kCommandFailed;
     std::string line(command_line);
     size_t start = line.find_first_not_of(' ');

@@ -27,8 +27,19 @@ struct SleepStep {
     rv::plat::Snapshot screen;      // the graphics window's client area
 };
 
+// One call of the desktop interface: "open" (the shell's open action) or
+// "command" (a command line), what it names, the show mode, and which of
+// menus 1 to 5 were grayed at that moment.
+struct DesktopCall {
+    std::string operation, target;
+    int32_t show = 0;
+    std::vector<bool> menu_grayed;
+    bool operator==(const DesktopCall&) const = default;
+};
+
 struct Record {
     std::mutex lock;
+    std::vector<DesktopCall> desktop_calls;
     std::vector<SleepStep> sleeps;  // message-thread sleeps only
     std::vector<rv::plat::BoxRequest> boxes;
     std::vector<std::vector<bool>> menus_at_box;  // menus 1 to 5 when each box was up
@@ -37,6 +48,7 @@ struct Record {
     void clear() {
         std::lock_guard<std::mutex> l(lock);
         sleeps.clear();
+        desktop_calls.clear();
         boxes.clear();
         menus_at_box.clear();
         real_time = false;
@@ -46,6 +58,9 @@ struct Record {
 Record& record();
 rvtest::FakeDesktop& desktop();
 const std::filesystem::path& course();
+
+// What the launcher wrote on standard error while it read korva.ini at start.
+const std::string& settings_warnings();
 
 // Grayed states of top-level menus 1 to 5 (message thread).
 std::vector<bool> menu_states();

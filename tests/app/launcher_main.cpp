@@ -2,6 +2,8 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
+#include <fstream>
 #include <thread>
 
 #include "runtime/window/globals.h"
@@ -68,9 +70,29 @@ void run_tests() {
     rv::plat::process_exit(result);
 }
 
+void watch_desktop(const char* operation, const char* target, int32_t show) {
+    std::vector<bool> menus = menu_states();
+    std::lock_guard<std::mutex> l(record().lock);
+    record().desktop_calls.push_back({operation, target, show, std::move(menus)});
+}
+
+std::string g_settings_warnings;
+
+// The menu hook, with its standard error kept for the tests.
 int settings() {
     g_message_thread = std::this_thread::get_id();
-    return INITIALSETTINGS();
+    std::fflush(stderr);
+    const int saved = dup(2);
+    std::FILE* capture = std::tmpfile();
+    dup2(fileno(capture), 2);
+    int result = INITIALSETTINGS();
+    std::fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    std::rewind(capture);
+    for (int c; (c = std::fgetc(capture)) != EOF;) g_settings_warnings += static_cast<char>(c);
+    std::fclose(capture);
+    return result;
 }
 
 void program() {
@@ -86,6 +108,7 @@ Record& record() {
 }
 rvtest::FakeDesktop& desktop() { return *g_desktop; }
 const std::filesystem::path& course() { return g_course; }
+const std::string& settings_warnings() { return g_settings_warnings; }
 
 std::vector<bool> menu_states() {
     std::vector<bool> out;
@@ -140,9 +163,15 @@ int main(int argc, char** argv) {
     g_course = desktop.root / "course";
     std::filesystem::create_directories(g_course);
     std::filesystem::copy_file(std::filesystem::path(KORVA_COURSE_DIR) / "Logo.bmp", g_course / "Logo.bmp");
+    // The course's own addresses for two items, and a line the launcher skips.
+    std::ofstream(g_course / "korva.ini") << "# Curso de teste\n"
+                                             "home = https://curso.exemplo.br/aulas/\n"
+                                             "UBRION = http://tutorial.exemplo.net/ubrion\n"
+                                             "curriculum = file:///etc/passwd\n";
     if (chdir(g_course.c_str()) != 0) return 2;
     korva::sleep_for = watch_sleep;
     rv::plat::set_box_responder(answer_box);
+    desktop_set_watcher(watch_desktop);
     ProgramHooks hooks;
     hooks.initial_settings = settings;
     hooks.main_program = program;

@@ -3,8 +3,9 @@
 #include <chrono>
 #include <cstring>
 
-#include "app/course_addresses.h"
 #include "runtime/dialog/dlg_internal.h"
+#include "runtime/dialog/resources.h"
+#include "runtime/dialog/template.h"
 #include "runtime/window/globals.h"
 #include "tests/app/launcher_fixture.h"
 
@@ -19,13 +20,17 @@ const std::string kAtencao = "Aten\xE7\xE3o";
 
 constexpr uint32_t kGrey = 0x909090, kFeedbackText = 0xD0D0D0;
 
+// Menus 1 to 5 grayed while a lesson request runs, and while a page opens.
+const std::vector<bool> kLessonMenusGrayed = {true, true, true, false, false};
+const std::vector<bool> kMenuFourGrayed = {false, false, false, true, false};
+
 class Launcher : public ::testing::Test {
 protected:
     void SetUp() override {
         record().clear();
         desktop().forget();
         for (auto& e : fs::directory_iterator(course()))
-            if (e.path().filename() != "Logo.bmp") fs::remove(e.path());
+            if (e.path().filename() != "Logo.bmp" && e.path().filename() != "korva.ini") fs::remove_all(e.path());
         before = screen();
     }
     void TearDown() override {
@@ -34,6 +39,10 @@ protected:
         EXPECT_EQ(SELETOR, 0);
     }
     static void add_file(const std::string& name) { rvtest::FakeDesktop::write(course() / name, "slides"); }
+    std::vector<DesktopCall> desktop_calls() {
+        std::lock_guard<std::mutex> l(record().lock);
+        return record().desktop_calls;
+    }
     std::vector<int32_t> sleeps() {
         std::lock_guard<std::mutex> l(record().lock);
         std::vector<int32_t> out;
@@ -146,6 +155,8 @@ TEST_F(Launcher, EveryLessonItemOpensItsPresentation) {
         record().clear();
         choose(r.menu, r.index);
         EXPECT_EQ(desktop().take("open.log"), (course() / r.file).string() + "\n");
+        // Asked of the desktop with show mode 1 (show normal).
+        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", r.file, 1, kLessonMenusGrayed}}));
         EXPECT_EQ(sleeps().size(), 14u);
         std::lock_guard<std::mutex> l(record().lock);
         for (const SleepStep& s : record().sleeps)
@@ -217,7 +228,8 @@ TEST_F(Launcher, FeedbackDrawsAndErasesInItsRectangles) {
         EXPECT_FALSE(outside);
         EXPECT_TRUE(all_colour(steps[1].screen, kGrey, c.found));
         for (size_t i = 2; i < 14; i += 2) {
-            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, start, c.found, &outside), 50) << "cycle " << i / 2;
+            EXPECT_GT(count_colour(steps[i].screen, kFeedbackText, wait, start, c.found, &outside), 50)
+                << "cycle " << i / 2;
             EXPECT_FALSE(outside);
             EXPECT_TRUE(all_colour(steps[i + 1].screen, kGrey, wait)) << "cycle " << i / 2;
         }
@@ -277,20 +289,36 @@ TEST_F(Launcher, SummaryFeedbackTakesItsRealTime) {
 // -- pages, searches, disclaimer, About ---------------------------------------
 
 TEST_F(Launcher, PagesStartTheAddressHandler) {
+    // The course folder's korva.ini gives the home page and the tutorial's
+    // page; its curriculum line (a file: address) was skipped.
+    const std::string site = "https://www.korva-estruturas.example.org";
     struct Row {
         int index;
         std::string address;
     } rows[] = {
-        {1, korva::kHomePage},       {3, korva::kEmail},    {7, korva::kCurriculum}, {12, korva::kValdoro},
-        {13, korva::kQuenlid},       {14, korva::kMarbeck}, {15, korva::kOrvessa},   {16, korva::kWimbrel},
-        {17, korva::kProgramFolder}, {18, korva::kKelmora}, {19, korva::kUbrion},
+        {1, "https://curso.exemplo.br/aulas/"},
+        {3, "mailto:orlando@korva-estruturas.example.org"},
+        {7, site + "/curriculo/"},
+        {12, site + "/programas/valdoro.html"},
+        {13, site + "/programas/quenlid.html"},
+        {14, site + "/programas/marbeck.html"},
+        {15, site + "/programas/orvessa.html"},
+        {16, site + "/programas/wimbrel.html"},
+        {17, site + "/programas/"},
+        {18, site + "/programas/kelmora.html"},
+        {19, "http://tutorial.exemplo.net/ubrion"},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.address);
+        record().clear();
         choose(4, r.index);
         EXPECT_EQ(desktop().take("cmd.log"), r.address + "\n");
+        // A command line with show mode 5 (in place).
+        EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"command", "xdg-open " + r.address, 5, kMenuFourGrayed}}));
     }
-    EXPECT_EQ(std::string(korva::kEmail).rfind("mailto:", 0), 0u);
+    EXPECT_EQ(settings_warnings(),
+              "korva.ini, linha 4: \"curriculum\" aceita s\xC3\xB3 um endere\xC3\xA7o http:// ou https://; linha "
+              "ignorada\n");
 }
 
 TEST_F(Launcher, SearchesOpenTheirQueriesByteForByte) {
@@ -302,7 +330,13 @@ TEST_F(Launcher, SearchesOpenTheirQueriesByteForByte) {
         {10, "hl=pt-BR&lr=&q=%22Structural+Dynamics%22&btnG=Pesquisar&lr="},
     };
     for (const Row& r : rows) {
+        record().clear();
         choose(4, r.index);
+        const std::vector<DesktopCall> calls = desktop_calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].operation, "open");
+        EXPECT_EQ(calls[0].show, 1);  // show normal
+        EXPECT_EQ(calls[0].menu_grayed, kMenuFourGrayed);
         std::string opened = desktop().take("open.log");
         ASSERT_FALSE(opened.empty());
         size_t q = opened.find('?');
@@ -403,7 +437,6 @@ TEST(FramePlacement, FollowsTheLayoutTable) {
     }
 }
 
-
 // -- the print chooser and the citation dialog ---------------------------------
 
 using rv::plat::DialogHandle;
@@ -441,6 +474,7 @@ TEST_F(Launcher, ChooserOkAtOnceOpensTheEditableSummary) {
     EXPECT_EQ(summary_checked, 1);
     EXPECT_EQ(menus_in_dialog, (std::vector<bool>{true, true, true, false, false}));
     EXPECT_EQ(desktop().take("open.log"), (course() / kSumarioPpt).string() + "\n");
+    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", kSumarioPpt, 5, kLessonMenusGrayed}}));
     EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
     std::lock_guard<std::mutex> l(record().lock);
     ASSERT_EQ(record().sleeps.size(), 14u);
@@ -461,6 +495,7 @@ TEST_F(Launcher, ChooserOpensTheChosenLesson) {
     });
     choose(kPrintMenu, kChooserItem);
     EXPECT_EQ(desktop().take("open.log"), (course() / "Aula_12.ppt").string() + "\n");
+    EXPECT_EQ(desktop_calls(), (std::vector<DesktopCall>{{"open", "Aula_12.ppt", 5, kLessonMenusGrayed}}));
     // The lesson's text shows for 0.5 s here, not the lesson menu's 1.5 s.
     EXPECT_EQ(sleeps(), (std::vector<int32_t>{500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 500, 2500, 1000}));
     EXPECT_TRUE(record().boxes.empty());
@@ -513,10 +548,13 @@ TEST_F(Launcher, ChooserWarnsOfAMissingEditablePresentation) {
 
 TEST_F(Launcher, CitationDialogShowsTheReferenceWithTheMenusGrayed) {
     const std::string sentence = "... e a discretiza\xE7\xE3o foi realizada com base em Tamarin (2009).";
-    const std::string reference = std::string("TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
-                                              "(2008-2009), Curso 1, Apresenta\xE7\xF5" "es em Powerpoint, online, "
-                                              "dispon\xED" "vel em: <") +
-                                  korva::kHomePage + ">, data de acesso: dia/m\xEAs/ano.";
+    const std::string reference = std::string(
+                                      "TAMARIN, O. V. M\xE9todos num\xE9ricos aplicados \xE0 engenharia das estruturas "
+                                      "(2008-2009), Curso 1, Apresenta\xE7\xF5"
+                                      "es em Powerpoint, online, "
+                                      "dispon\xED"
+                                      "vel em: <") +
+                                  "https://curso.exemplo.br/aulas/>, data de acesso: dia/m\xEAs/ano.";
     for (int opening = 1; opening <= 2; ++opening) {
         SCOPED_TRACE(opening);
         std::string title, upper, lower, upper_after_typing;
@@ -537,6 +575,135 @@ TEST_F(Launcher, CitationDialogShowsTheReferenceWithTheMenusGrayed) {
         EXPECT_EQ(upper_after_typing, sentence);
         EXPECT_EQ(menus_in_dialog, std::vector<bool>(5, true));
         EXPECT_EQ(menu_states(), std::vector<bool>(5, false));
+    }
+}
+
+// -- names as copied from other systems ---------------------------------------
+
+TEST_F(Launcher, LessonsCopiedInUpperCaseAreOpened) {
+    struct Case {
+        int menu, index;
+        std::vector<std::string> on_disk;
+        std::string opened;
+    } cases[] = {
+        {1, 6, {"AULA_05.PPS"}, "AULA_05.PPS"},
+        {1, 1, {"SUM\xC3\x81RIO.PPS"}, "SUM\xC3\x81RIO.PPS"},   // stored in UTF-8
+        {1, 1, {"SUM\xC1RIO.PPS"}, "SUM\xC1RIO.PPS"},           // in its single-byte form
+        {2, 2, {"aula_14.pps", "AULA_14.PPS"}, "AULA_14.PPS"},  // first in byte order
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        for (auto& e : fs::directory_iterator(course()))
+            if (e.path().filename() != "Logo.bmp" && e.path().filename() != "korva.ini") fs::remove(e.path());
+        for (const std::string& f : c.on_disk) add_file(f);
+        record().clear();
+        choose(c.menu, c.index);
+        EXPECT_EQ(desktop().take("open.log"), (course() / c.opened).string() + "\n");
+        EXPECT_EQ(sleeps().size(), 14u);
+        EXPECT_TRUE(record().boxes.empty());
+    }
+}
+
+// -- the dialog templates -------------------------------------------------------
+
+// The launcher's two dialogs as the program carries them: every field of the
+// extended header and of each item.
+TEST(DialogTemplates, BothDialogsAsTheLauncherCarriesThem) {
+    struct Item {
+        int32_t id;
+        const char* cls;
+        std::string text;
+        uint32_t style;
+        int x, y, w, h;
+    };
+    struct Template {
+        int id;
+        std::string title;
+        int w, h;
+        std::vector<Item> items;
+    };
+    const uint32_t radio = 0x50000009;
+    const Template templates[] = {
+        {102,
+         "KORVA I",
+         163,
+         222,
+         {{1015, "BUTTON", "Sum\xE1rio", radio, 65, 15, 41, 10},
+          {1000, "BUTTON", "Aula 1", radio, 65, 26, 36, 10},
+          {1001, "BUTTON", "Aula 2", radio, 65, 37, 36, 10},
+          {1002, "BUTTON", "Aula 3", radio, 66, 48, 36, 10},
+          {1003, "BUTTON", "Aula 4", radio, 66, 59, 36, 10},
+          {1004, "BUTTON", "Aula 5", radio, 66, 70, 36, 10},
+          {1005, "BUTTON", "Aula 6", radio, 66, 81, 36, 10},
+          {1006, "BUTTON", "Aula 7", radio, 66, 92, 36, 10},
+          {1007, "BUTTON", "Aula 8", radio, 66, 103, 36, 10},
+          {1008, "BUTTON", "Aula 9", radio, 66, 114, 36, 10},
+          {1009, "BUTTON", "Aula 10", radio, 66, 125, 40, 10},
+          {1010, "BUTTON", "Aula 11", radio, 66, 136, 40, 10},
+          {1011, "BUTTON", "Aula 12", radio, 66, 147, 40, 10},
+          {1012, "BUTTON", "Aula 13", radio, 66, 158, 40, 10},
+          {1013, "BUTTON", "Aula 14", radio, 66, 169, 40, 10},
+          {1014, "BUTTON", "Aula 15", radio, 66, 180, 40, 10},
+          {1, "BUTTON", "&OK", 0x50010001, 95, 196, 50, 14},
+          {2, "BUTTON", "&Cancelar", 0x50010000, 20, 196, 50, 14},
+          {-1, "BUTTON", "Imprimir a Aula:", 0x50000007, 7, 3, 149, 212}}},
+        {183,
+         "Como Citar Este Trabalho",
+         307,
+         116,
+         {{2, "BUTTON", "&OK", 0x50010000, 128, 86, 50, 14},
+          {-1, "BUTTON", "Apresenta\xE7\xE3o e Refer\xEAncia", 0x50000007, 8, 3, 292, 106},
+          {1007, "EDIT", "", 0x50810844, 14, 18, 276, 18},
+          {1008, "EDIT", "", 0x50810844, 14, 41, 276, 36}}},
+    };
+    for (const Template& t : templates) {
+        SCOPED_TRACE(t.id);
+        rv::res::Entry e;
+        // Brazilian Portuguese.
+        ASSERT_TRUE(rv::res::find(rv::res::kOwnModule, rv::res::kTypeDialog, t.id, 0x416, &e));
+        EXPECT_EQ(e.language, 0x416);
+        // The extended form's version 1 and signature, help id 0.
+        ASSERT_GE(e.size, 8u);
+        auto u16 = [&](size_t at) { return static_cast<unsigned>(e.data[at] | e.data[at + 1] << 8); };
+        EXPECT_EQ(u16(0), 1u);
+        EXPECT_EQ(u16(2), 0xFFFFu);
+        EXPECT_EQ(u16(4) | u16(6) << 16, 0u);
+        rv::plat::DlgSpec s;
+        ASSERT_TRUE(rv::dlg::decode_template(e.data, e.size, s));
+        EXPECT_TRUE(s.extended);
+        EXPECT_EQ(s.ex_style, 0x200u);
+        EXPECT_EQ(s.style, 0x80C808C0u);
+        EXPECT_EQ(s.x, 0);
+        EXPECT_EQ(s.y, 0);
+        EXPECT_EQ(s.w, t.w);
+        EXPECT_EQ(s.h, t.h);
+        EXPECT_EQ(s.menu_ordinal, -1);
+        EXPECT_EQ(s.menu, "");
+        EXPECT_EQ(s.class_ordinal, -1);
+        EXPECT_EQ(s.class_name, "");
+        EXPECT_EQ(s.title, t.title);
+        // The font: 8 point "MS Sans Serif", weight 0, not italic, character set 1.
+        EXPECT_TRUE(s.has_font);
+        EXPECT_EQ(s.point_size, 8);
+        EXPECT_EQ(s.weight, 0);
+        EXPECT_FALSE(s.italic);
+        EXPECT_EQ(s.charset, 1);
+        EXPECT_EQ(s.face, "MS Sans Serif");
+        ASSERT_EQ(s.items.size(), t.items.size());
+        for (size_t i = 0; i < t.items.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const rv::plat::DlgItemSpec& got = s.items[i];
+            const Item& want = t.items[i];
+            EXPECT_EQ(got.id, want.id);
+            EXPECT_EQ(got.class_name, want.cls);
+            EXPECT_EQ(got.title, want.text);
+            EXPECT_EQ(got.style, want.style);
+            EXPECT_EQ(got.ex_style, 0u);
+            EXPECT_EQ(got.help_id, 0u);
+            EXPECT_EQ(got.creation_data_size, 0u);
+            EXPECT_EQ((std::vector<int>{got.x, got.y, got.w, got.h}),
+                      (std::vector<int>{want.x, want.y, want.w, want.h}));
+        }
     }
 }
 
