@@ -177,6 +177,44 @@ TEST_F(PrintClip, DialogFailuresShowExactlyOneMessage) {
     }
 }
 
+// After the dialog: a document that cannot start, and one that cannot be
+// sent, each show their own message, once, and leave the frame usable.
+TEST_F(PrintClip, FailuresAfterTheDialogShowTheirOwnMessageOnce) {
+    const fs::path folder = fs::temp_directory_path() / ("rv_print_dir_" + std::to_string(getpid()));
+    struct Case {
+        const char* what;
+        bool folder_exists;
+        bool remove_folder_while_printing;
+        const char* message;
+    } cases[] = {
+        {"into a folder that does not exist: the document cannot start", false, false, "Print: Internal Error"},
+        {"the folder goes while the page is sent: the document cannot be sent", true, true, "Print: Printing Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        if (c.folder_exists) ASSERT_TRUE(fs::create_directory(folder));
+        const fs::path file = folder / "page.pdf";
+        plat::set_print_dialog_responder([&](plat::PrintChoice& choice) {
+            choice.printer = plat::kPrintToFileEntry;
+            choice.output_file = file.string();
+            // Runs while the page is being sent.
+            if (c.remove_folder_while_printing) plat::post_to_message_thread([&] { fs::remove_all(folder); });
+            return true;
+        });
+        print();
+        auto boxes = box_log().take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].caption, rv::G().title);
+        EXPECT_EQ(boxes[0].flags & 0xF0u, static_cast<unsigned>(plat::kBoxIconInformation));
+        EXPECT_TRUE(frame_enabled());
+        EXPECT_EQ(rv::print_progress_dialog(), nullptr);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    fs::remove_all(folder);
+}
+
 TEST_F(PrintClip, AProgramHoldingTheSurfaceIsNotWaitedForWithoutEnd) {
     std::atomic<bool> held{false}, release{false};
     std::thread program([&] {
