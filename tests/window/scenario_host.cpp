@@ -20,6 +20,7 @@
 #include "runtime/diag/diag.h"
 #include "runtime/platform/platform.h"
 #include "runtime/ravendel.h"
+#include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
@@ -276,6 +277,20 @@ void main_program() {
         window_get_config(c);  // the first configuration activates the window
         sleep_ms(100);
         which();
+        exit_set_mode(2);
+        return;
+    }
+    if (s == "help_contents") {
+        // Help > Contents, then what the help viewer shows.
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::call_on_message_thread([] {
+            rv::run_predefined_command(1016);
+            rv::plat::HelpViewerState st = rv::plat::help_viewer_state();
+            say(std::string("HELP FILE ") + help_file_name());
+            say("HELP TOPIC " + st.topic);
+            say("HELP TEXT " + escaped(st.text));
+        });
         exit_set_mode(2);
         return;
     }
