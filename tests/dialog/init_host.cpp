@@ -3,13 +3,13 @@
 // screen.   init_host <dialog id> none|before|init <close file>
 // The dialog is titled "Init check"; it closes, and the program ends, once
 // the close file exists.
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
-
-#include <sys/stat.h>
 
 #include "runtime/ravendel.h"
 
@@ -27,9 +27,7 @@ void set_values(DialogRecord& d) {
     int32_t box = 7, lesson = 1005, edit = 101;
     bool ok = true;
     switch (g_id) {
-        case 310:
-            ok = dlg_set_logical(d, box, 0) && dlg_set_text(d, box, "Renamed", 7);
-            break;
+        case 310: ok = dlg_set_logical(d, box, 0) && dlg_set_text(d, box, "Renamed", 7); break;
         case 102: ok = dlg_set_logical(d, lesson, -1) != 0; break;
         case 313: ok = dlg_set_text(d, edit, "from the program", 16) != 0; break;
         default: ok = false;

@@ -391,7 +391,8 @@ TEST_F(Running, TabPagesAreShownForTheCurrentTab) {
     ASSERT_TRUE(dlg_set_int(g.d, tab, 321, &two));  // tab 2 shows dialog 321
     static std::vector<int> reasons;
     reasons.clear();
-    ASSERT_TRUE(dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }));
+    ASSERT_TRUE(
+        dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }));
     int32_t changing = INDEX_SEL_CHANGING;
     ASSERT_TRUE(dlg_set_callback(
         g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }, &changing));

@@ -574,8 +574,8 @@ TEST(Access, AddingAnItemToAKindThatTakesNoneChangesNothing) {
         int32_t id;
         bool accepted;
     } cases[] = {
-        {509, true},  {510, true},  {511, true},  {515, false}, {501, false}, {503, false}, {504, false},
-        {507, false}, {508, false}, {512, false}, {513, false}, {514, false},
+        {509, true},  {510, true},  {511, true},  {515, false}, {501, false}, {503, false},
+        {504, false}, {507, false}, {508, false}, {512, false}, {513, false}, {514, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "control " << c.id);

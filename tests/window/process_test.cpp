@@ -205,9 +205,9 @@ TEST_P(HelpFileInProcess, ContentsShowsWhatTheVariableNames) {
     }
     // Unreadable stays unreadable for a process started by root: it runs
     // without the capabilities that pass over file permissions.
-    const std::string drop = !c.readable && geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
-    Outcome r = run("help_contents", "",
-                    "FRVDL_HLP='" + with_folder(c.variable, folder) + "' " + drop);
+    const std::string drop =
+        !c.readable && geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+    Outcome r = run("help_contents", "", "FRVDL_HLP='" + with_folder(c.variable, folder) + "' " + drop);
     std::system(("rm -rf '" + folder + "'").c_str());
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("HELP FILE " + with_folder(c.found, folder) + "\n"), std::string::npos) << r.out;
@@ -225,10 +225,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "The course's own help page"},
         HelpCase{"html", "course.html", true, "$D/course.html", "$D/course.html", "file://$D/course.html",
                  "The course's own help page"},
-        HelpCase{"html_capitals", "COURSE.HTML", true, "$D/COURSE.HTML", "$D/COURSE.HTML",
-                 "file://$D/COURSE.HTML", "The course's own help page"},
-        HelpCase{"unreadable", "locked.html", false, "$D/locked.html", "$D/locked.html", "",
-                 "cannot be read"},
+        HelpCase{"html_capitals", "COURSE.HTML", true, "$D/COURSE.HTML", "$D/COURSE.HTML", "file://$D/COURSE.HTML",
+                 "The course's own help page"},
+        HelpCase{"unreadable", "locked.html", false, "$D/locked.html", "$D/locked.html", "", "cannot be read"},
         HelpCase{"missing", "", true, "$D/absent.html", "FRVDL.HLP", "rvhelp:index", "Help Index"}),
     [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
