@@ -193,7 +193,9 @@ TEST_F(PrintClip, FailuresAfterTheDialogShowTheirOwnMessageOnce) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fs::remove_all(folder);
-        if (c.folder_exists) ASSERT_TRUE(fs::create_directory(folder));
+        if (c.folder_exists) {
+            ASSERT_TRUE(fs::create_directory(folder));
+        }
         const fs::path file = folder / "page.pdf";
         plat::set_print_dialog_responder([&](plat::PrintChoice& choice) {
             choice.printer = plat::kPrintToFileEntry;
