@@ -208,7 +208,7 @@ TEST_P(HelpFileInProcess, ContentsShowsWhatTheVariableNames) {
     const std::string drop =
         !c.readable && geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
     Outcome r = run("help_contents", "", "FRVDL_HLP='" + with_folder(c.variable, folder) + "' " + drop);
-    std::system(("rm -rf '" + folder + "'").c_str());
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
     EXPECT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("HELP FILE " + with_folder(c.found, folder) + "\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("HELP TOPIC " + with_folder(c.topic, folder) + "\n"), std::string::npos) << r.out;
