@@ -147,7 +147,7 @@ TEST_F(PrintChooser, DialogUnitsFollowTheDialogFont) {
         ok = plat::dlg_test_geometry(h, 1);
         plat::dlg_test_click(h, 2);
     });
-    DLGMODAL(g.d);
+    EXPECT_EQ(DLGMODAL(g.d), 2);
     // 163 x 222 units; OK at (95, 196), 50 x 14.
     // MS Sans Serif 8 pt gives base units of 6 x 13 pixels.
     EXPECT_EQ(client.w, 163 * 6 / 4);
@@ -201,19 +201,19 @@ TEST_F(Running, SetFromACallbackIsPushedAfterItReturns) {
     g_log = &log;
     int32_t ok = 2;
     // Replaces the OK button's close routine.
-    dlg_set_callback(g.d, ok, [](DialogRecord& d, const int32_t& id, const int32_t& reason) {
+    ASSERT_TRUE(dlg_set_callback(g.d, ok, [](DialogRecord& d, const int32_t& id, const int32_t& reason) {
         g_log->calls.emplace_back(id, reason);
         int32_t edit = 1007;
-        dlg_set_text(d, edit, "from callback", 13);
+        EXPECT_TRUE(dlg_set_text(d, edit, "from callback", 13));
         g_log->shown_during = plat::ctl_text(handle_of(d), 1007);
-    });
+    }));
     std::string shown_after, shown_direct;
     then(g, [&](plat::DialogHandle h) {
         plat::dlg_test_click(h, 2);
         shown_after = plat::ctl_text(h, 1007);
         // From outside any callback the push is at once.
         int32_t edit = 1008;
-        dlg_set_text(g.d, edit, "direct", 6);
+        ASSERT_TRUE(dlg_set_text(g.d, edit, "direct", 6));
         shown_direct = plat::ctl_text(h, 1008);
         DLGEXIT(g.d);
     });
@@ -233,29 +233,30 @@ TEST_F(Running, RuntimePushesNeverReachCallbacks) {
         g_log->calls.emplace_back(id, reason);
     };
     int32_t edit = 507, list = 509, scroll = 508, tab = 515, combo = 510, changed = INDEX_CHANGED;
-    dlg_set_callback(g.d, edit, record, &changed);
-    dlg_set_callback(g.d, list, record);
-    dlg_set_callback(g.d, scroll, record);
-    dlg_set_callback(g.d, tab, record);
-    dlg_set_callback(g.d, combo, record);
+    ASSERT_TRUE(dlg_set_callback(g.d, edit, record, &changed));
+    ASSERT_TRUE(dlg_set_callback(g.d, list, record));
+    ASSERT_TRUE(dlg_set_callback(g.d, scroll, record));
+    ASSERT_TRUE(dlg_set_callback(g.d, tab, record));
+    ASSERT_TRUE(dlg_set_callback(g.d, combo, record));
     int32_t dialog = 320;
-    dlg_set_callback(g.d, dialog, record);
-    int32_t add = INDEX_ADD_ITEM;
-    dlg_set_text(g.d, tab, "First", 5, &add);
+    ASSERT_TRUE(dlg_set_callback(g.d, dialog, record));
+    int32_t one = 1, two = 2;
+    ASSERT_TRUE(dlg_set_int(g.d, tab, one));  // one tab
+    ASSERT_TRUE(dlg_set_text(g.d, tab, "First", 5, &one));
     then(g, [&](plat::DialogHandle h) {
-        int32_t one = 1, two = 2, five = 5;
-        dlg_set_text(g.d, edit, "pushed", 6);
-        dlg_set_int(g.d, list, one, &one);
-        dlg_set_int(g.d, scroll, 40);
-        dlg_set_text(g.d, tab, "Second", 6, &add);
-        dlg_set_int(g.d, tab, two, nullptr);
+        ASSERT_TRUE(dlg_set_text(g.d, edit, "pushed", 6));
+        ASSERT_TRUE(dlg_set_int(g.d, list, one, &one));
+        ASSERT_TRUE(dlg_set_int(g.d, scroll, 40));
+        ASSERT_TRUE(dlg_set_int(g.d, tab, two, nullptr));  // a second tab
+        ASSERT_TRUE(dlg_set_text(g.d, tab, "Second", 6, &two));
         int32_t state = INDEX_STATE;
-        dlg_set_int(g.d, tab, two, &state);
-        dlg_set_text(g.d, combo, "typed", 5);
-        (void)five;
+        ASSERT_TRUE(dlg_set_int(g.d, tab, two, &state));
+        ASSERT_TRUE(dlg_set_text(g.d, combo, "typed", 5));
         EXPECT_EQ(plat::ctl_text(h, 507), "pushed");
         EXPECT_EQ(plat::ctl_get(h, 508, plat::CtlProp::Pos), 40);
         EXPECT_EQ(plat::ctl_get(h, 515, plat::CtlProp::Current), 1);
+        EXPECT_EQ(plat::ctl_item_text(h, 515, 0), "First");
+        EXPECT_EQ(plat::ctl_item_text(h, 515, 1), "Second");
         EXPECT_EQ(plat::ctl_text(h, 510), "typed");
         EXPECT_EQ(g_log->calls, (std::vector<std::pair<int, int>>{{320, INDEX_INIT}}));
         // The user's own typing does reach the edit's callback.
@@ -289,9 +290,9 @@ TEST_F(Running, ListItemsFromTheInitialisationResource) {
 TEST_F(Running, ScrollingMovesByTheStepsAndTopStopsAtOne) {
     Dlg g(320);
     int32_t scroll = 508, min = INDEX_RANGE_MIN, small = INDEX_SMALL_STEP;
-    dlg_set_int(g.d, scroll, 0, &min);
-    dlg_set_int(g.d, scroll, 5, &small);
-    dlg_set_int(g.d, scroll, 50);
+    ASSERT_TRUE(dlg_set_int(g.d, scroll, 0, &min));
+    ASSERT_TRUE(dlg_set_int(g.d, scroll, 5, &small));
+    ASSERT_TRUE(dlg_set_int(g.d, scroll, 50));
     std::vector<int> positions;
     then(g, [&](plat::DialogHandle h) {
         for (int code : {plat::kScrollLineDown, plat::kScrollPageUp, plat::kScrollTop, plat::kScrollLineUp,
@@ -302,7 +303,7 @@ TEST_F(Running, ScrollingMovesByTheStepsAndTopStopsAtOne) {
         }
         plat::dlg_test_click(h, 2);
     });
-    DLGMODAL(g.d);
+    EXPECT_EQ(DLGMODAL(g.d), 2);
     // A page of 10 keeps the bar's position at or below 100 - 9.
     EXPECT_EQ(positions, (std::vector<int>{55, 45, 1, 0, 91, 91}));
 }
@@ -311,21 +312,21 @@ TEST_F(Running, EveryKindIsWrittenAndReadBack) {
     Dlg g(320);
     int32_t add = INDEX_ADD_ITEM, state = INDEX_STATE, max = INDEX_RANGE_MAX, one = 1, three = 3;
     int32_t check = 504, r2 = 506, multi = 516, drop = 511, spin = 512, slider = 513, progress = 514, label = 501;
-    dlg_set_text(g.d, label, "New &label", 10);
-    dlg_set_logical(g.d, check, 0);
-    dlg_set_logical(g.d, r2, -1);
+    ASSERT_TRUE(dlg_set_text(g.d, label, "New &label", 10));
+    ASSERT_TRUE(dlg_set_logical(g.d, check, 0));
+    ASSERT_TRUE(dlg_set_logical(g.d, r2, -1));
     for (const char* t : {"red", "green", "blue"}) {
-        dlg_set_text(g.d, multi, t, static_cast<int32_t>(std::strlen(t)), &add);
-        dlg_set_text(g.d, drop, t, static_cast<int32_t>(std::strlen(t)), &add);
+        ASSERT_TRUE(dlg_set_text(g.d, multi, t, static_cast<int32_t>(std::strlen(t)), &add));
+        ASSERT_TRUE(dlg_set_text(g.d, drop, t, static_cast<int32_t>(std::strlen(t)), &add));
     }
-    dlg_set_int(g.d, multi, 1, &one);
+    ASSERT_TRUE(dlg_set_int(g.d, multi, 1, &one));
     int32_t two = 2;
-    dlg_set_int(g.d, multi, 3, &two);
-    dlg_set_text(g.d, drop, "green", 5);
-    dlg_set_int(g.d, spin, 7);
-    dlg_set_int(g.d, slider, 30);
-    dlg_set_int(g.d, progress, 60);
-    dlg_set_int(g.d, progress, 200, &max);
+    ASSERT_TRUE(dlg_set_int(g.d, multi, 3, &two));
+    ASSERT_TRUE(dlg_set_text(g.d, drop, "green", 5));
+    ASSERT_TRUE(dlg_set_int(g.d, spin, 7));
+    ASSERT_TRUE(dlg_set_int(g.d, slider, 30));
+    ASSERT_TRUE(dlg_set_int(g.d, progress, 60));
+    ASSERT_TRUE(dlg_set_int(g.d, progress, 200, &max));
     then(g, [&](plat::DialogHandle h) {
         EXPECT_EQ(plat::ctl_text(h, 501), "New &label");
         EXPECT_EQ(plat::dlg_test_shown_text(h, 501), "New label");
@@ -363,43 +364,46 @@ TEST_F(Running, ComboSelectionCallbackSeesTheChosenItemsText) {
     Dlg g(320);
     static std::string seen;
     int32_t combo = 510, add = INDEX_ADD_ITEM;
-    dlg_set_text(g.d, combo, "Two", 3, &add);
-    dlg_set_callback(g.d, combo, [](DialogRecord& d, const int32_t& id, const int32_t&) {
+    ASSERT_TRUE(dlg_set_text(g.d, combo, "Two", 3, &add));
+    ASSERT_TRUE(dlg_set_callback(g.d, combo, [](DialogRecord& d, const int32_t& id, const int32_t&) {
         char buf[32];
         int32_t len = 32;
         dlg_get_text(d, id, buf, len);
         seen = trim_right(buf, 32);
         EXPECT_EQ(d.combo_text_from_edit, 0);
-    });
+    }));
     then(g, [&](plat::DialogHandle h) {
         // "Two" first; "One" came from the initialisation resource.
         plat::dlg_test_choose(h, 510, 0);
         EXPECT_EQ(g.d.combo_text_from_edit, -1);
         plat::dlg_test_click(h, 2);
     });
-    DLGMODAL(g.d);
+    EXPECT_EQ(DLGMODAL(g.d), 2);
     EXPECT_EQ(seen, "Two");
 }
 
 TEST_F(Running, TabPagesAreShownForTheCurrentTab) {
     Dlg g(320);
     Dlg page(321);
-    int32_t tab = 515, add = INDEX_ADD_ITEM, one = 1, two = 2;
-    dlg_set_text(g.d, tab, "One", 3, &add);
-    ASSERT_TRUE(dlg_set_int(g.d, tab, 2));
-    dlg_set_text(g.d, tab, "Two", 3, &two);
-    dlg_set_int(g.d, tab, 321, &two);  // tab 2 shows dialog 321
+    int32_t tab = 515, one = 1, two = 2;
+    ASSERT_TRUE(dlg_set_int(g.d, tab, 2));  // two tabs
+    ASSERT_TRUE(dlg_set_text(g.d, tab, "One", 3, &one));
+    ASSERT_TRUE(dlg_set_text(g.d, tab, "Two", 3, &two));
+    ASSERT_TRUE(dlg_set_int(g.d, tab, 321, &two));  // tab 2 shows dialog 321
     static std::vector<int> reasons;
     reasons.clear();
-    dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); });
+    ASSERT_TRUE(
+        dlg_set_callback(g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }));
     int32_t changing = INDEX_SEL_CHANGING;
-    dlg_set_callback(
-        g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }, &changing);
+    ASSERT_TRUE(dlg_set_callback(
+        g.d, tab, [](DialogRecord&, const int32_t&, const int32_t& r) { reasons.push_back(r); }, &changing));
     bool shown_before = true, shown_after = false, hidden_again = false;
     int32_t current = 0;
     then(g, [&](plat::DialogHandle h) {
         intptr_t owner = dlg_control_window(g.d, tab);
         ASSERT_NE(owner, 0);
+        EXPECT_EQ(plat::ctl_item_text(h, 515, 0), "One");
+        EXPECT_EQ(plat::ctl_item_text(h, 515, 1), "Two");
         int32_t hide = 0;
         ASSERT_TRUE(DLGMODELESS(page.d, &hide, &owner));
         shown_before = plat::dialog_visible(page.h());
@@ -410,14 +414,13 @@ TEST_F(Running, TabPagesAreShownForTheCurrentTab) {
         hidden_again = !plat::dialog_visible(page.h());
         plat::dlg_test_click(h, 2);
     });
-    DLGMODAL(g.d);
+    EXPECT_EQ(DLGMODAL(g.d), 2);
     EXPECT_FALSE(shown_before);
     EXPECT_TRUE(shown_after);
     EXPECT_EQ(current, 2);
     EXPECT_TRUE(hidden_again);
     EXPECT_EQ(reasons, (std::vector<int>{INDEX_SEL_CHANGING, INDEX_SEL_CHANGE, INDEX_SEL_CHANGING, INDEX_SEL_CHANGE}));
     EXPECT_EQ(page.d.window, 0);  // destroyed with its host
-    (void)one;
 }
 
 TEST_F(Running, NestedModalDialogRestoresTheOuterOne) {
@@ -428,14 +431,14 @@ TEST_F(Running, NestedModalDialogRestoresTheOuterOne) {
     static int32_t inner_result = 0;
     static DialogRecord* running_inside = nullptr;
     int32_t aula = 1003;
-    dlg_set_callback(outer.d, aula, [](DialogRecord&, const int32_t&, const int32_t&) {
+    ASSERT_TRUE(dlg_set_callback(outer.d, aula, [](DialogRecord&, const int32_t&, const int32_t&) {
         plat::post_to_message_thread([] {
             running_inside = running_modal_dialog;
             EXPECT_EQ(plat::dialog_host(inner->h()), nullptr);
             plat::dlg_test_key(inner->h(), plat::DlgKey::Escape);
         });
         inner_result = DLGMODAL(inner->d);
-    });
+    }));
     DialogRecord* running_after = nullptr;
     then(outer, [&](plat::DialogHandle h) {
         plat::dlg_test_click(h, 1003);
@@ -455,16 +458,16 @@ TEST_F(Running, ModelessDialogLivesUntilExit) {
     static int destroyed = 0;
     destroyed = 0;
     int32_t dialog = 313;
-    dlg_set_callback(g.d, dialog, [](DialogRecord&, const int32_t&, const int32_t& r) {
+    ASSERT_TRUE(dlg_set_callback(g.d, dialog, [](DialogRecord&, const int32_t&, const int32_t& r) {
         if (r == INDEX_DESTROY) ++destroyed;
-    });
+    }));
     ASSERT_TRUE(DLGMODELESS(g.d));
     ASSERT_NE(g.d.window, 0);
     EXPECT_TRUE(plat::dialog_visible(g.h()));
     EXPECT_FALSE(DLGMODELESS(g.d));  // already displayed
     EXPECT_EQ(plat::ctl_text(g.h(), 101), "abc");
     int32_t edit = 101;
-    dlg_set_text(g.d, edit, "", 0);
+    ASSERT_TRUE(dlg_set_text(g.d, edit, "", 0));
     plat::dlg_test_type(g.h(), 101, "def");
     EXPECT_EQ(text_of(g.d, 101), "def");
     int32_t msg = 1;
@@ -542,7 +545,7 @@ TEST_F(Running, DialogsEndedByTheirOwnInitialisation) {
         SCOPED_TRACE(modal ? "modal" : "modeless");
         Dlg g(313);
         int32_t dialog = 313;
-        dlg_set_callback(g.d, dialog, end_at_init);
+        ASSERT_TRUE(dlg_set_callback(g.d, dialog, end_at_init));
         if (modal)
             EXPECT_EQ(DLGMODAL(g.d), 7);
         else

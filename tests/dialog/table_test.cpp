@@ -562,15 +562,63 @@ TEST(Access, ItemIndexesMustLieWithinTheCount) {
     EXPECT_FALSE(dlg_set_int(g.d, tab, 321, &three));
 }
 
+// Adding an item: list boxes, combo boxes and drop-down lists take one;
+// every other kind, a tab among them, refuses and keeps its values.
+TEST(Access, AddingAnItemToAKindThatTakesNoneChangesNothing) {
+    Dlg g(320);
+    ASSERT_TRUE(g.ok);
+    int32_t add = INDEX_ADD_ITEM, tab = 515, two = 2;
+    // A tab with two named tabs, so that a wrong add would show.
+    ASSERT_TRUE(dlg_set_int(g.d, tab, 2));
+    ASSERT_TRUE(dlg_set_text(g.d, tab, "Second", 6, &two));
+    struct Case {
+        int32_t id;
+        bool accepted;
+    } cases[] = {
+        {509, true},  {510, true},  {511, true},  {515, false}, {501, false}, {503, false},
+        {504, false}, {507, false}, {508, false}, {512, false}, {513, false}, {514, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "control " << c.id);
+        const ControlEntry* e = find_row(g.d, c.id);
+        ASSERT_NE(e, nullptr);
+        const std::vector<int32_t> ints(e->ints, e->ints + e->int_count);
+        const std::vector<int32_t> logicals(e->logicals, e->logicals + e->logical_count);
+        std::vector<std::string> chars;
+        for (int32_t k = 0; k < e->char_count; ++k) chars.push_back(chars_get(e->chars[k]));
+        const std::string text = e->text ? text_of(*e) : "<none>";
+        EXPECT_EQ(dlg_set_text(g.d, c.id, "Added", 5, &add) != 0, c.accepted);
+        e = find_row(g.d, c.id);
+        if (c.accepted) {
+            EXPECT_EQ(e->ints[0], ints[0] + 1);
+            ASSERT_EQ(e->char_count, static_cast<int32_t>(chars.size()) + 1);
+            EXPECT_EQ(chars_get(e->chars[e->char_count - 1]), "Added");
+            continue;
+        }
+        EXPECT_EQ(std::vector<int32_t>(e->ints, e->ints + e->int_count), ints);
+        EXPECT_EQ(std::vector<int32_t>(e->logicals, e->logicals + e->logical_count), logicals);
+        std::vector<std::string> now;
+        for (int32_t k = 0; k < e->char_count; ++k) now.push_back(chars_get(e->chars[k]));
+        EXPECT_EQ(now, chars);
+        EXPECT_EQ(e->text ? text_of(*e) : "<none>", text);
+    }
+    // The tab still has its two tabs; a third is not there to read.
+    char buf[8];
+    int32_t len = 8, three = 3;
+    EXPECT_FALSE(dlg_get_text(g.d, tab, buf, len, &three));
+    ASSERT_TRUE(dlg_get_text(g.d, tab, buf, len, &two));
+    EXPECT_EQ(std::string(buf, 8), "Second  ");
+}
+
 TEST(Access, ItemCountSideEffects) {
     Dlg g(320);
     int32_t list = 509, combo = 510, drop = 511, add = INDEX_ADD_ITEM, one = 1;
     for (int32_t id : {list, combo, drop}) {
-        dlg_set_text(g.d, id, "a", 1, &add);
-        dlg_set_text(g.d, id, "b", 1, &add);
+        ASSERT_TRUE(dlg_set_text(g.d, id, "a", 1, &add));
+        ASSERT_TRUE(dlg_set_text(g.d, id, "b", 1, &add));
     }
-    dlg_set_int(g.d, list, 2, &one);
-    dlg_set_text(g.d, combo, "typed", 5);
+    ASSERT_TRUE(dlg_set_int(g.d, list, 2, &one));
+    ASSERT_TRUE(dlg_set_text(g.d, combo, "typed", 5));
     int32_t state = INDEX_STATE;
     ASSERT_TRUE(dlg_set_text(g.d, drop, "b", 1));
     EXPECT_EQ(find_row(g.d, drop)->ints[1], 2);

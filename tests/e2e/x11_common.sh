@@ -139,3 +139,10 @@ exit_with_yes() {
   APP=""
   [ "$status" -eq 0 ] || fail "exit status $status"
 }
+
+# screen_area <x> <y> <width> <height> <file.ppm>: that rectangle of the
+# screen as the X server holds it (not as the program would paint it on
+# demand), written as a binary PPM image.
+screen_area() {
+  import -window root -crop "${3}x${4}+${1}+${2}" +repage -depth 8 "ppm:$5" 2>/dev/null
+}

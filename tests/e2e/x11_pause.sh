@@ -8,8 +8,9 @@ set -uo pipefail
 PROGRAM="$1"
 OUT="${2:-/tmp/rv_e2e}/pause"
 mkdir -p "$OUT"
-. "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop
+HERE="$(cd "$(dirname "$0")" && pwd)"
+. "$HERE/x11_common.sh"
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop python3
 
 trap x11_cleanup EXIT
 start_x_server 120 200 || fail "the X server did not start"
@@ -41,23 +42,45 @@ stopped() {
   a=$(count_now); sleep 1; b=$(count_now)
   [ -n "$a" ] && [ "$a" = "$b" ]
 }
-# The state field of the status bar compared with renderings of the three
-# state texts; prints the closest.
+# The state field sits at the left end of the status bar, at the frame's
+# bottom edge. It is read from the X server's pixels: the first time each
+# state shows, its text is recognised among renderings of the three state
+# texts (closest_label.py); from then on the field is that state exactly when
+# its pixels are the ones captured then.
 GREY=C0C0C0
-state_text() {
-  local best="" best_score=0 score text
+for text in Running Paused Finished; do
+  convert -background "#$GREY" -fill black -font DejaVu-Sans -pointsize 9 -density 96 label:"$text" \
+    -depth 8 "pgm:$OUT/label_$text.pgm"
+done
+field() {  # field <file.ppm>
   eval "$(xdotool getwindowgeometry --shell "$FRAME")"
-  import -window root "$OUT/screen.png" 2>/dev/null
-  convert "$OUT/screen.png" -crop "120x44+$X+$((Y + HEIGHT - 44))" +repage "$OUT/status.png"
-  for text in Running Paused Finished; do
-    convert -background "#$GREY" -fill black -font DejaVu-Sans -pointsize 9 -density 96 label:"$text" "$OUT/label_$text.png"
-    score=$(compare -metric NCC -subimage-search "$OUT/status.png" "$OUT/label_$text.png" null: 2>&1 | awk '{print $1}')
-    case "$score" in ''|*[!0-9.]*) score=0 ;; esac
-    if awk -v a="$score" -v b="$best_score" 'BEGIN {exit !(a > b)}'; then best=$text; best_score=$score; fi
-  done
-  echo "$best"
+  screen_area "$X" "$((Y + HEIGHT - 44))" 120 44 "$1"
 }
-reads() { [ "$(state_text)" = "$1" ]; }
+text_of() { python3 "$HERE/closest_label.py" "$1" "$OUT"/label_*.pgm; }
+# learn <state>: waits until the field holds still and differs from every
+# state learnt so far, checks that it reads <state>, and keeps its pixels.
+learn() {
+  local i other seen=""
+  for i in $(seq 100); do
+    field "$OUT/now.ppm"
+    if [ -n "$seen" ] && cmp -s "$OUT/now.ppm" "$OUT/seen.ppm"; then
+      for other in "$OUT"/state_*.ppm; do
+        [ -e "$other" ] && cmp -s "$OUT/now.ppm" "$other" && continue 2
+      done
+      [ "$(text_of "$OUT/now.ppm")" = "$1" ] || return 1
+      cp "$OUT/now.ppm" "$OUT/state_$1.ppm"
+      return 0
+    fi
+    cp "$OUT/now.ppm" "$OUT/seen.ppm"; seen=1
+    sleep 0.1
+  done
+  return 1
+}
+reads() {
+  if [ ! -e "$OUT/state_$1.ppm" ]; then learn "$1"; return; fi
+  field "$OUT/now.ppm" && cmp -s "$OUT/now.ppm" "$OUT/state_$1.ppm"
+}
+state_text() { field "$OUT/now.ppm"; text_of "$OUT/now.ppm"; }
 # Presses a key in the program's window until `check` holds (a busy machine
 # may still be moving the focus).
 press_until() {  # press_until <key> <check...>

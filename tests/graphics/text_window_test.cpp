@@ -278,6 +278,40 @@ TEST_F(TextWindow, FollowOutputAsksTheWindowToScrollBelowTheVisibleRows) {
     EXPECT_EQ(asked, 16);
 }
 
+TEST_F(TextWindow, FollowOutputScrollsOnlyForARowPastTheLastVisiblePixel) {
+    static int asked = 0;
+    struct Case {
+        const char* name;
+        int display_height, scroll_y, text_top;
+        const char* text;
+        int asked;  // pixels of scroll asked for
+    };
+    const Case cases[] = {
+        {"the cursor row ends exactly at the bottom", 64, 0, 1, "1\n2\n3\n", 0},
+        {"the row below it", 64, 0, 1, "1\n2\n3\n4\n", 16},
+        {"three rows below, one line each", 64, 0, 1, "1\n2\n3\n4\n5\n6\n", 48},
+        {"scrolled a row: ends exactly at the bottom", 64, 16, 1, "1\n2\n3\n4\n", 0},
+        {"scrolled a row: the row below", 64, 16, 1, "1\n2\n3\n4\n5\n", 16},
+        {"a partly visible row", 70, 0, 1, "1\n2\n3\n4\n", 16},
+        {"above a partly visible row", 70, 0, 1, "1\n2\n3\n", 0},
+        {"text window from row 3: ends exactly at the bottom", 64, 0, 3, "1\n", 0},
+        {"text window from row 3: the row below", 64, 0, 3, "1\n2\n", 16},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        init(640, 480, 256);
+        state.on_follow = [](void*, int dy) { asked += dy; };
+        text_set_window(static_cast<int16_t>(c.text_top), 1, 30, 80);
+        state.display_width = 640;
+        state.display_height = c.display_height;
+        state.scroll_y = c.scroll_y;
+        state.follow_output = true;
+        asked = 0;
+        text_write(c.text);
+        EXPECT_EQ(asked, c.asked);
+    }
+}
+
 TEST_F(TextWindow, WithoutAWindowEverythingFails) {
     current = nullptr;
     EXPECT_EQ(text_write("x"), 0);

@@ -463,22 +463,40 @@ TEST_F(Surface640, FullScreenShowsTheSurfaceScaledAndComesBack) {
 }
 
 TEST(FullScreen, FrameComesBackMaximisedWhenTheSurfaceDoesNotFit) {
-    int number = unit_open_window(42, "Large");
-    ASSERT_GE(number, 0);
-    WindowConfig c = sized(1200, 900);
-    ASSERT_EQ(window_set_config(c), 1);
-    on_ui([&] { rv::plat::child_activate(rv::window_by_number(number)->handle); });
-    command(1007);
-    ASSERT_TRUE(rv::full_screen_active());
-    command(1007);
-    EXPECT_FALSE(rv::full_screen_active());
-    settle();
-    rv::plat::ShowState state{};
-    on_ui([&] { state = rv::plat::frame_state(rv::G().frame); });
-    EXPECT_EQ(state, rv::plat::ShowState::Maximised);
-    on_ui([] { rv::plat::frame_show(rv::G().frame, rv::plat::ShowState::Normal); });
-    unit_close(42, 0);
-    rv::choose_window(1024);
+    const rv::plat::Metrics screen = rv::plat::metrics();
+    struct Case {
+        const char* what;
+        int w, h;
+        rv::plat::ShowState after;
+    };
+    const Case cases[] = {
+        {"larger both ways", 1200, 900, rv::plat::ShowState::Maximised},
+        {"wider only", screen.screen_w + 1, 200, rv::plat::ShowState::Maximised},
+        {"taller only", 200, screen.screen_h + 1, rv::plat::ShowState::Maximised},
+        {"exactly the screen", screen.screen_w, screen.screen_h, rv::plat::ShowState::Normal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int number = unit_open_window(42, "Large");
+        ASSERT_GE(number, 0);
+        WindowConfig config = sized(static_cast<int16_t>(c.w), static_cast<int16_t>(c.h));
+        ASSERT_EQ(window_set_config(config), 1);
+        on_ui([&] { rv::plat::child_activate(rv::window_by_number(number)->handle); });
+        rv::plat::ShowState state{};
+        on_ui([&] { state = rv::plat::frame_state(rv::G().frame); });
+        ASSERT_EQ(state, rv::plat::ShowState::Normal);
+        command(1007);
+        ASSERT_TRUE(rv::full_screen_active());
+        command(1007);
+        EXPECT_FALSE(rv::full_screen_active());
+        settle();
+        on_ui([&] { state = rv::plat::frame_state(rv::G().frame); });
+        EXPECT_EQ(state, c.after);
+        on_ui([] { rv::plat::frame_show(rv::G().frame, rv::plat::ShowState::Normal); });
+        unit_close(42, 0);
+        rv::choose_window(1024);
+        settle();
+    }
 }
 
 // The help viewer opens at the topic of each entry.

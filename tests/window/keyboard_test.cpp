@@ -3,15 +3,18 @@
 // rests, the status bar and Input item while a read waits, reads on the
 // message thread, pasted clipboard text, single keys, Windows-1252 input,
 // records written to window units and the stream adapter.
+#include "runtime/window/keyboard.h"
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/window/commands.h"
-#include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
@@ -142,6 +145,49 @@ TEST_F(Keyboard, TypedLinesAreEditedEchoedAndCarriedOver) {
     EXPECT_EQ(row_text(4), "a        b");
     EXPECT_EQ(row_text(5), hundred.substr(0, 80));
     EXPECT_EQ(row_text(6), hundred.substr(80));
+}
+
+// A rest carried over from a long line is handed out piece by piece: each
+// read takes the next part, the last exactly what is left, and the read
+// after that waits for a new line.
+TEST_F(Keyboard, ACarriedRestIsReadInAsManyPartsAsItTakes) {
+    std::string line;
+    for (int i = 0; i < 100; ++i) line += static_cast<char>('a' + i % 26);
+    struct Case {
+        const char* name;
+        bool pasted;  // else typed
+        int total;    // characters of the line
+        std::vector<int> lengths;
+    };
+    const Case cases[] = {
+        {"typed, three parts, the last shorter", false, 100, {40, 40, 40}},
+        {"typed, four parts of which the last is exact", false, 100, {30, 30, 30, 10}},
+        {"typed, three equal parts", false, 90, {30, 30, 30}},
+        {"typed, the parts of different lengths", false, 100, {10, 50, 5, 128}},
+        {"pasted, three parts, the last shorter", true, 100, {40, 40, 40}},
+        {"pasted, four parts of which the last is exact", true, 100, {30, 30, 30, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string whole = line.substr(0, static_cast<size_t>(c.total));
+        std::thread u;
+        if (c.pasted)
+            paste(whole + "\n");
+        else
+            u = user(whole + "\r");
+        size_t at = 0;
+        for (int length : c.lengths) {
+            const size_t n = std::min(static_cast<size_t>(length), whole.size() - at);
+            EXPECT_EQ(read(length), whole.substr(at, n));
+            at += n;
+        }
+        if (u.joinable()) u.join();
+        ASSERT_EQ(at, whole.size());
+        // Nothing is left over: the next read waits for a line.
+        std::thread next = user("next\r");
+        EXPECT_EQ(read(c.lengths.front()), "next");
+        next.join();
+    }
 }
 
 TEST_F(Keyboard, AFullLineBeepsAndStillEndsWithEnter) {

@@ -177,6 +177,46 @@ TEST_F(PrintClip, DialogFailuresShowExactlyOneMessage) {
     }
 }
 
+// After the dialog: a document that cannot start, and one that cannot be
+// sent, each show their own message, once, and leave the frame usable.
+TEST_F(PrintClip, FailuresAfterTheDialogShowTheirOwnMessageOnce) {
+    const fs::path folder = fs::temp_directory_path() / ("rv_print_dir_" + std::to_string(getpid()));
+    struct Case {
+        const char* what;
+        bool folder_exists;
+        bool remove_folder_while_printing;
+        const char* message;
+    } cases[] = {
+        {"into a folder that does not exist: the document cannot start", false, false, "Print: Internal Error"},
+        {"the folder goes while the page is sent: the document cannot be sent", true, true, "Print: Printing Error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(folder);
+        if (c.folder_exists) {
+            ASSERT_TRUE(fs::create_directory(folder));
+        }
+        const fs::path file = folder / "page.pdf";
+        plat::set_print_dialog_responder([&](plat::PrintChoice& choice) {
+            choice.printer = plat::kPrintToFileEntry;
+            choice.output_file = file.string();
+            // Runs while the page is being sent.
+            if (c.remove_folder_while_printing) plat::post_to_message_thread([&] { fs::remove_all(folder); });
+            return true;
+        });
+        print();
+        auto boxes = box_log().take();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.message);
+        EXPECT_EQ(boxes[0].caption, rv::G().title);
+        EXPECT_EQ(boxes[0].flags & 0xF0u, static_cast<unsigned>(plat::kBoxIconInformation));
+        EXPECT_TRUE(frame_enabled());
+        EXPECT_EQ(rv::print_progress_dialog(), nullptr);
+        EXPECT_FALSE(fs::exists(file));
+    }
+    fs::remove_all(folder);
+}
+
 TEST_F(PrintClip, AProgramHoldingTheSurfaceIsNotWaitedForWithoutEnd) {
     std::atomic<bool> held{false}, release{false};
     std::thread program([&] {
@@ -413,6 +453,92 @@ TEST_F(PrintClip, MarksDrawnTwiceAreGone) {
         const plat::Snapshot again = snapshot();
         EXPECT_TRUE(again.pixels == before.pixels) << (text ? "text" : "graphics");
     }
+}
+
+// Which cells and pixels a mark inverts: every corner of it, the last cell
+// of the last row included, and nothing beside it.
+TEST_F(PrintClip, MarksCoverTheirCornersAndNothingBeside) {
+    const rv::SurfaceFacts f = rv::surface_facts(ws->surface);
+    const int cw = f.cell_w, ch = f.cell_h;
+    // Black everywhere the marks go, so a mark shows as white.
+    gfx_set_color_rgb(0);
+    gfx_rectangle(3, 0, 0, 200, 100);
+    on_ui([&] {
+        plat::child_set_scroll(ws->handle, kW, kH, 0, 0);
+        ws->update_view();
+    });
+    int sx = 0, sy = 0;
+    scroll(&sx, &sy);
+    ASSERT_EQ(sx + sy, 0);
+    ASSERT_GT(5 * ch, 0);
+    struct Point {
+        int x, y;
+    };
+    // A point in the middle of text cell (column, row).
+    auto cell = [&](int column, int row) { return Point{column * cw + cw / 2, row * ch + ch / 2}; };
+    struct Case {
+        const char* name;
+        bool text;
+        int ax, ay, mx, my;  // anchor and moving corner
+        std::vector<Point> inverted, untouched;
+    };
+    const Case cases[] = {
+        {"text over three rows",
+         true,
+         3,
+         1,
+         2,
+         3,
+         {cell(3, 1), cell(0, 2), cell(0, 3), cell(2, 3)},
+         {cell(2, 1), cell(3, 3), cell(0, 0), cell(0, 4)}},
+        {"text over three rows, marked backwards",
+         true,
+         2,
+         3,
+         3,
+         1,
+         {cell(3, 1), cell(2, 3)},
+         {cell(2, 1), cell(3, 3)}},
+        {"text on one row", true, 2, 1, 4, 1, {cell(2, 1), cell(4, 1)}, {cell(1, 1), cell(5, 1), cell(3, 2)}},
+        {"one text cell", true, 4, 2, 4, 2, {cell(4, 2)}, {cell(3, 2), cell(5, 2), cell(4, 1), cell(4, 3)}},
+        {"graphics",
+         false,
+         20,
+         10,
+         60,
+         40,
+         {{20, 10}, {60, 40}, {60, 10}, {20, 40}, {40, 10}, {60, 25}},
+         {{61, 41}, {19, 9}, {61, 40}, {60, 41}, {40, 25}, {21, 11}, {59, 39}}},
+        {"graphics marked backwards", false, 60, 40, 20, 10, {{20, 10}, {60, 40}}, {{61, 41}, {19, 9}, {40, 25}}},
+        {"one graphics pixel", false, 30, 30, 30, 30, {{30, 30}}, {{31, 30}, {30, 31}, {29, 30}, {30, 29}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const plat::Snapshot before = snapshot();
+        auto mark = [&] {
+            on_ui([&] {
+                ws->selection.text_marking = c.text;
+                ws->selection.graphics_marking = !c.text;
+                ws->selection.anchor_x = c.ax, ws->selection.anchor_y = c.ay;
+                ws->selection.moving_x = c.mx, ws->selection.moving_y = c.my;
+                c.text ? rv::mark_text_selection(*ws) : rv::mark_graphics_selection(*ws);
+            });
+        };
+        mark();
+        const plat::Snapshot marked = snapshot();
+        for (const Point& p : c.inverted) {
+            ASSERT_EQ(before.at(p.x, p.y), 0u) << p.x << "," << p.y;
+            EXPECT_EQ(marked.at(p.x, p.y), 0xFFFFFFu) << "not inverted: " << p.x << "," << p.y;
+        }
+        for (const Point& p : c.untouched)
+            EXPECT_EQ(marked.at(p.x, p.y), before.at(p.x, p.y)) << "inverted: " << p.x << "," << p.y;
+        mark();  // drawn again: gone
+        EXPECT_TRUE(snapshot().pixels == before.pixels);
+    }
+    on_ui([&] {
+        ws->selection.text_marking = false;
+        ws->selection.graphics_marking = false;
+    });
 }
 
 TEST_F(PrintClip, MarkColourFollowsTheBackground) {

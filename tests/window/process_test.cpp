@@ -1,6 +1,7 @@
 // Whole-program runs: start-up, the end of the program, exit modes and the
 // runtime's error boxes, seen from outside through output and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -164,6 +165,71 @@ INSTANTIATE_TEST_SUITE_P(
                       Startup{"profile_zero", 1, "[scenario_host]\nRVDLMaximized=0\n", "minimised"},
                       Startup{"profile_other_program", 3, "[other]\nRVDLMaximized=1\n", "normal"}),
     [](const ::testing::TestParamInfo<Startup>& info) { return std::string(info.param.name); });
+
+// The help file named by FRVDL_HLP, each in a process of its own (the name
+// is found once per process): an HTML file is shown, any other file or a
+// missing one gives the runtime's own book, and an HTML file that cannot be
+// read says so.
+struct HelpCase {
+    const char* name;
+    const char* file;  // made in a fresh folder; "" for none
+    bool readable;
+    const char* variable;  // the value, $D standing for the folder
+    const char* found;     // the help file's name, $D standing for the folder
+    const char* topic;     // what the viewer shows, $D standing for the folder
+    const char* text;      // a phrase of the page shown
+};
+
+void PrintTo(const HelpCase& c, std::ostream* os) { *os << c.name; }
+
+class HelpFileInProcess : public ::testing::TestWithParam<HelpCase> {};
+
+std::string with_folder(std::string s, const std::string& folder) {
+    for (size_t at = s.find("$D"); at != std::string::npos; at = s.find("$D", at)) s.replace(at, 2, folder);
+    return s;
+}
+
+TEST_P(HelpFileInProcess, ContentsShowsWhatTheVariableNames) {
+    const HelpCase& c = GetParam();
+    const std::string folder = ::testing::TempDir() + "rv_help_" + c.name + "_" + std::to_string(getpid());
+    ASSERT_EQ(std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str()), 0);
+    if (*c.file) {
+        const std::string path = folder + "/" + c.file;
+        FILE* f = std::fopen(path.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("<html><body><p>The course's own help page</p></body></html>", f);
+        std::fclose(f);
+        if (!c.readable) {
+            ASSERT_EQ(chmod(path.c_str(), 0), 0);
+        }
+    }
+    // Unreadable stays unreadable for a process started by root: it runs
+    // without the capabilities that pass over file permissions.
+    const std::string drop =
+        !c.readable && geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
+    Outcome r = run("help_contents", "", "FRVDL_HLP='" + with_folder(c.variable, folder) + "' " + drop);
+    EXPECT_EQ(std::system(("rm -rf '" + folder + "'").c_str()), 0);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("HELP FILE " + with_folder(c.found, folder) + "\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("HELP TOPIC " + with_folder(c.topic, folder) + "\n"), std::string::npos) << r.out;
+    const size_t text = r.out.find("HELP TEXT ");
+    ASSERT_NE(text, std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.text, text), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runtime, HelpFileInProcess,
+    ::testing::Values(
+        HelpCase{"hlp", "course.hlp", true, "$D/course.hlp", "$D/course.hlp", "rvhelp:index", "Help Index"},
+        HelpCase{"htm", "course.htm", true, "$D/course.htm", "$D/course.htm", "file://$D/course.htm",
+                 "The course's own help page"},
+        HelpCase{"html", "course.html", true, "$D/course.html", "$D/course.html", "file://$D/course.html",
+                 "The course's own help page"},
+        HelpCase{"html_capitals", "COURSE.HTML", true, "$D/COURSE.HTML", "$D/COURSE.HTML", "file://$D/COURSE.HTML",
+                 "The course's own help page"},
+        HelpCase{"unreadable", "locked.html", false, "$D/locked.html", "$D/locked.html", "", "cannot be read"},
+        HelpCase{"missing", "", true, "$D/absent.html", "FRVDL.HLP", "rvhelp:index", "Help Index"}),
+    [](const ::testing::TestParamInfo<HelpCase>& info) { return std::string(info.param.name); });
 
 // Console events and faults in a windowed program, delivered to the log
 // file only: no box is shown, and the status tells the event.

@@ -282,6 +282,20 @@ void main_program() {
         exit_set_mode(2);
         return;
     }
+    if (s == "help_contents") {
+        // Help > Contents, then what the help viewer shows.
+        WindowConfig c{};
+        window_get_config(c);
+        rv::plat::call_on_message_thread([] {
+            rv::run_predefined_command(1016);
+            rv::plat::HelpViewerState st = rv::plat::help_viewer_state();
+            say(std::string("HELP FILE ") + help_file_name());
+            say("HELP TOPIC " + st.topic);
+            say("HELP TEXT " + escaped(st.text));
+        });
+        exit_set_mode(2);
+        return;
+    }
     if (s == "idle") {
         WindowConfig c{};
         window_get_config(c);
