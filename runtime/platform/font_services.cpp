@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/qt_glue.h"
 
 namespace rv::plat {
 
@@ -77,8 +80,79 @@ void fill_metrics(const QFontMetrics& m, FontVariantInfo& v) {
 
 }  // namespace
 
-bool font_enumerate(std::vector<FontVariantInfo>& out) {
+namespace {
+
+// One raster size: the cell height the toolkit gives for a pixel size, and
+// the variant measured at it.
+struct RasterProbe {
+    int height = 0;
+    FontVariantInfo variant;
+};
+
+RasterProbe probe_raster(const QString& family, const QString& style, const FontVariantInfo& v, int size) {
+    QFont f = base_font(family, style, true);
+    f.setPixelSize(size);
+    QFontMetrics m(f);
+    RasterProbe p;
+    p.height = m.height();
+    p.variant = v;
+    fill_metrics(m, p.variant);
+    p.variant.height = p.height;
+    return p;
+}
+
+constexpr int kRasterFirst = 6, kRasterLast = 48;
+
+// The database's size list of a raster face is not in pixels; the strikes
+// are found by asking for every height a text may want, one entry per
+// distinct cell height, at the first size that gives it.
+void raster_sizes_full(const QString& family, const QString& style, const FontVariantInfo& v,
+                       std::vector<FontVariantInfo>& out) {
+    int last_height = -1;
+    for (int size = kRasterFirst; size <= kRasterLast; ++size) {
+        RasterProbe p = probe_raster(family, style, v, size);
+        if (p.height == last_height) continue;
+        last_height = p.height;
+        out.push_back(p.variant);
+    }
+}
+
+// The same entries with far fewer questions: the toolkit answers a pixel
+// size with its nearest strike, so the cell height never falls as the size
+// grows, and a range whose two ends give the same height holds no other.
+// Only ranges whose ends differ are halved, down to the size where the
+// height changes.
+void raster_sizes_halving(const QString& family, const QString& style, const FontVariantInfo& v,
+                          std::vector<FontVariantInfo>& out) {
+    RasterProbe first = probe_raster(family, style, v, kRasterFirst);
+    RasterProbe last = probe_raster(family, style, v, kRasterLast);
+    out.push_back(first.variant);
+    struct Range {
+        int lo, hi;
+        RasterProbe lo_probe, hi_probe;
+    };
+    // Depth-first, low half first, so that the changes come out ascending.
+    std::vector<Range> stack{{kRasterFirst, kRasterLast, first, last}};
+    while (!stack.empty()) {
+        Range r = std::move(stack.back());
+        stack.pop_back();
+        if (r.lo_probe.height == r.hi_probe.height) continue;
+        if (r.hi - r.lo == 1) {
+            out.push_back(r.hi_probe.variant);
+            continue;
+        }
+        const int mid = r.lo + (r.hi - r.lo) / 2;
+        RasterProbe m = probe_raster(family, style, v, mid);
+        stack.push_back({mid, r.hi, m, std::move(r.hi_probe)});
+        stack.push_back({r.lo, mid, std::move(r.lo_probe), m});
+    }
+}
+
+}  // namespace
+
+bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {
     if (QGuiApplication::instance() == nullptr) return false;
+    register_fonts();
     const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
     for (const QString& family : families) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
@@ -93,34 +167,32 @@ bool font_enumerate(std::vector<FontVariantInfo>& out) {
             v.italic = QFontDatabase::italic(family, style);
             v.raster = !QFontDatabase::isScalable(family, style);
             if (!v.raster) {
-                QFont f = base_font(family, style, false);
-                f.setPixelSize(16);
-                fill_metrics(QFontMetrics(f), v);
                 v.height = 0;
+                v.measured = false;
+                if (probe == FontProbe::Full) font_measure_variant(v);
                 out.push_back(v);
                 continue;
             }
-            // The database's size list of a raster face is not in pixels; the
-            // strikes are found by asking for every height a text may want.
-            int last_height = -1;
-            for (int size = 6; size <= 48; ++size) {
-                QFont f = base_font(family, style, true);
-                f.setPixelSize(size);
-                QFontMetrics m(f);
-                if (m.height() == last_height) continue;  // one entry per distinct size
-                last_height = m.height();
-                FontVariantInfo r = v;
-                fill_metrics(m, r);
-                r.height = m.height();
-                out.push_back(r);
-            }
+            if (probe == FontProbe::Full)
+                raster_sizes_full(family, style, v, out);
+            else
+                raster_sizes_halving(family, style, v, out);
         }
     }
     return true;
 }
 
+void font_measure_variant(FontVariantInfo& v) {
+    if (v.measured || QGuiApplication::instance() == nullptr) return;
+    QFont f = base_font(QString::fromStdString(v.family), QString::fromStdString(v.style), v.raster);
+    f.setPixelSize(16);
+    fill_metrics(QFontMetrics(f), v);
+    v.measured = true;
+}
+
 std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMetrics& metrics) {
     if (QGuiApplication::instance() == nullptr) return nullptr;
+    register_fonts();
     const QString family = QString::fromStdString(spec.family);
     QFont f = base_font(family, QString::fromStdString(spec.style), spec.raster);
     if (spec.weight != 400) {
@@ -192,6 +264,7 @@ void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, 
 
 bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vector<uint8_t>& out) {
     if (QGuiApplication::instance() == nullptr || cell_w <= 0 || cell_h <= 0) return false;
+    register_fonts();
     // The default: the classic system fixed face when the desktop has it,
     // else fontconfig's monospace.
     QFont f(face.empty() ? QString() : QString::fromStdString(to_utf8(face)));

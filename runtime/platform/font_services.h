@@ -20,11 +20,26 @@ struct FontVariantInfo {
     bool italic = false;
     bool fixed_pitch = false;
     int ascent = 0, descent = 0, average_width = 0, max_width = 0;
+    // False while the metrics above (and fixed_pitch) are still to be read
+    // with font_measure_variant.
+    bool measured = true;
+};
+
+// How much font_enumerate measures while listing.
+enum class FontProbe {
+    // Scalable variants are listed unmeasured; the sizes of a raster face
+    // are found by halving the height range where the cell height changes.
+    Lazy,
+    // Every variant measured, every raster height from 6 to 48 asked for.
+    Full,
 };
 
 // Appends every variant of every family, families and styles in the
 // toolkit's order, raster sizes ascending. False without an application.
-bool font_enumerate(std::vector<FontVariantInfo>& out);
+// Both probes list the same variants with the same values.
+bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe = FontProbe::Lazy);
+// Reads the metrics of a variant that font_enumerate left unmeasured.
+void font_measure_variant(FontVariantInfo& variant);
 
 struct NativeFontSpec {
     std::string family, style;
