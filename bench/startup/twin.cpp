@@ -38,8 +38,8 @@ const char* const kMenus[][18] = {
     {"&Sair", "&Sair", nullptr},
 };
 // The rest of the fourth menu (more than one row of the table holds).
-const char* const kMoreLinks[] = {"Link \"&Juvetta\"", "Link \"&Kelmora\"", "Link \"&Ubrion\"", "-",
-                                  "Como Citar Este &Trabalho", "-"};
+const char* const kMoreLinks[] = {
+    "Link \"&Juvetta\"", "Link \"&Kelmora\"", "Link \"&Ubrion\"", "-", "Como Citar Este &Trabalho", "-"};
 
 struct TitleLine {
     const char* text;

@@ -302,7 +302,8 @@ bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vect
             p.drawText((cell_w - advance) / 2, baseline, one);
         }
         uint8_t* dst = out.data() + static_cast<size_t>(c) * cell;
-        for (int y = 0; y < cell_h; ++y) std::copy_n(image.constScanLine(y), cell_w, dst + static_cast<size_t>(y) * cell_w);
+        for (int y = 0; y < cell_h; ++y)
+            std::copy_n(image.constScanLine(y), cell_w, dst + static_cast<size_t>(y) * cell_w);
     }
     return true;
 }

@@ -145,10 +145,21 @@ protected:
 TEST_F(LazyFontTable, SelectsAsTheFullyMeasuredTable) {
     const std::vector<std::string> kOptions = {
         // The launcher's title chain.
-        "t'tahoma'h30", "t'times new roman'h37", "t'courier new'h28", "t'Arial'h35", "t'cac futura casual'h30",
+        "t'tahoma'h30",
+        "t'times new roman'h37",
+        "t'courier new'h28",
+        "t'Arial'h35",
+        "t'cac futura casual'h30",
         // Entries chosen by their own size, by pitch, among raster sizes, by
         // number.
-        "t'tahoma'", "fh20", "p", "t'MS Sans Serif'rbh13", "rbh17w9", "n3", "t'courier'h13", "t'System'",
+        "t'tahoma'",
+        "fh20",
+        "p",
+        "t'MS Sans Serif'rbh13",
+        "rbh17w9",
+        "n3",
+        "t'courier'h13",
+        "t'System'",
     };
     const std::vector<Choice> lazy = choices(kOptions);
     std::vector<Choice> full;
