@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -22,11 +23,17 @@ namespace rv::plat {
 struct NativeFont {
     QFont font;
     QFontMetrics metrics;
+    QFontMetricsF exact;
     int angle = 0;
     // Advance of each code-page character, so that measuring a text does not
-    // lay it out a second time (kerning is off, so widths add up).
-    std::array<double, 256> advances{};
-    explicit NativeFont(const QFont& f) : font(f), metrics(f) {}
+    // lay it out a second time (kerning is off, so widths add up). Read when
+    // a character is first measured (NaN until then): most fonts made only
+    // ever measure a few letters, or none. Written under the owning window's
+    // lock, as every use of a font is.
+    mutable std::array<double, 256> advances;
+    explicit NativeFont(const QFont& f) : font(f), metrics(f), exact(f) {
+        advances.fill(std::numeric_limits<double>::quiet_NaN());
+    }
 };
 
 namespace {
@@ -82,23 +89,22 @@ void fill_metrics(const QFontMetrics& m, FontVariantInfo& v) {
 
 namespace {
 
-// One raster size: the cell height the toolkit gives for a pixel size, and
-// the variant measured at it.
-struct RasterProbe {
-    int height = 0;
-    FontVariantInfo variant;
-};
-
-RasterProbe probe_raster(const QString& family, const QString& style, const FontVariantInfo& v, int size) {
+// The cell height the toolkit gives a raster face for a pixel size.
+int raster_height(const QString& family, const QString& style, int size) {
     QFont f = base_font(family, style, true);
     f.setPixelSize(size);
-    QFontMetrics m(f);
-    RasterProbe p;
-    p.height = m.height();
-    p.variant = v;
-    fill_metrics(m, p.variant);
-    p.variant.height = p.height;
-    return p;
+    return QFontMetrics(f).height();
+}
+
+// The table's entry for a raster size: the variant measured at that size.
+FontVariantInfo raster_entry(const QString& family, const QString& style, const FontVariantInfo& v, int size) {
+    QFont f = base_font(family, style, true);
+    f.setPixelSize(size);
+    const QFontMetrics m(f);
+    FontVariantInfo r = v;
+    fill_metrics(m, r);
+    r.height = m.height();
+    return r;
 }
 
 constexpr int kRasterFirst = 6, kRasterLast = 48;
@@ -110,10 +116,10 @@ void raster_sizes_full(const QString& family, const QString& style, const FontVa
                        std::vector<FontVariantInfo>& out) {
     int last_height = -1;
     for (int size = kRasterFirst; size <= kRasterLast; ++size) {
-        RasterProbe p = probe_raster(family, style, v, size);
-        if (p.height == last_height) continue;
-        last_height = p.height;
-        out.push_back(p.variant);
+        const int height = raster_height(family, style, size);
+        if (height == last_height) continue;
+        last_height = height;
+        out.push_back(raster_entry(family, style, v, size));
     }
 }
 
@@ -124,27 +130,24 @@ void raster_sizes_full(const QString& family, const QString& style, const FontVa
 // height changes.
 void raster_sizes_halving(const QString& family, const QString& style, const FontVariantInfo& v,
                           std::vector<FontVariantInfo>& out) {
-    RasterProbe first = probe_raster(family, style, v, kRasterFirst);
-    RasterProbe last = probe_raster(family, style, v, kRasterLast);
-    out.push_back(first.variant);
     struct Range {
-        int lo, hi;
-        RasterProbe lo_probe, hi_probe;
+        int lo, hi, lo_height, hi_height;
     };
+    out.push_back(raster_entry(family, style, v, kRasterFirst));
     // Depth-first, low half first, so that the changes come out ascending.
-    std::vector<Range> stack{{kRasterFirst, kRasterLast, first, last}};
+    std::vector<Range> stack{{kRasterFirst, kRasterLast, out.back().height, raster_height(family, style, kRasterLast)}};
     while (!stack.empty()) {
-        Range r = std::move(stack.back());
+        const Range r = stack.back();
         stack.pop_back();
-        if (r.lo_probe.height == r.hi_probe.height) continue;
+        if (r.lo_height == r.hi_height) continue;
         if (r.hi - r.lo == 1) {
-            out.push_back(r.hi_probe.variant);
+            out.push_back(raster_entry(family, style, v, r.hi));
             continue;
         }
         const int mid = r.lo + (r.hi - r.lo) / 2;
-        RasterProbe m = probe_raster(family, style, v, mid);
-        stack.push_back({mid, r.hi, m, std::move(r.hi_probe)});
-        stack.push_back({r.lo, mid, std::move(r.lo_probe), m});
+        const int mid_height = raster_height(family, style, mid);
+        stack.push_back({mid, r.hi, mid_height, r.hi_height});
+        stack.push_back({r.lo, mid, r.lo_height, mid_height});
     }
 }
 
@@ -223,12 +226,6 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
     }
     auto font = std::make_shared<NativeFont>(f);
     font->angle = spec.angle;
-    const QFontMetricsF exact(f);
-    for (int c = 0; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        const QString one = text_of(&ch, 1);
-        font->advances[static_cast<size_t>(c)] = one.isEmpty() ? 0.0 : exact.horizontalAdvance(one.front());
-    }
     metrics.ascent = font->metrics.ascent();
     metrics.descent = font->metrics.descent();
     metrics.average_width = average_width(font->metrics);
@@ -238,7 +235,14 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
 
 void font_measure(const NativeFont& font, const char* text, int length, int& width, int& height) {
     double sum = 0;
-    for (int i = 0; i < length; ++i) sum += font.advances[static_cast<unsigned char>(text[i])];
+    for (int i = 0; i < length; ++i) {
+        double& advance = font.advances[static_cast<unsigned char>(text[i])];
+        if (std::isnan(advance)) {
+            const QString one = text_of(&text[i], 1);
+            advance = one.isEmpty() ? 0.0 : font.exact.horizontalAdvance(one.front());
+        }
+        sum += advance;
+    }
     width = static_cast<int>(std::lround(sum));
     height = font.metrics.height();
 }
