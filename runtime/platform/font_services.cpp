@@ -96,14 +96,13 @@ int raster_height(const QString& family, const QString& style, int size) {
     return QFontMetrics(f).height();
 }
 
-// The table's entry for a raster size: the variant measured at that size.
-FontVariantInfo raster_entry(const QString& family, const QString& style, const FontVariantInfo& v, int size) {
-    QFont f = base_font(family, style, true);
-    f.setPixelSize(size);
-    const QFontMetrics m(f);
+// The table's entry for a raster size, measured or left to measure.
+FontVariantInfo raster_entry(const FontVariantInfo& v, int size, int height, bool measure) {
     FontVariantInfo r = v;
-    fill_metrics(m, r);
-    r.height = m.height();
+    r.size = size;
+    r.height = height;
+    r.measured = false;
+    if (measure) font_measure_variant(r);
     return r;
 }
 
@@ -119,7 +118,7 @@ void raster_sizes_full(const QString& family, const QString& style, const FontVa
         const int height = raster_height(family, style, size);
         if (height == last_height) continue;
         last_height = height;
-        out.push_back(raster_entry(family, style, v, size));
+        out.push_back(raster_entry(v, size, height, true));
     }
 }
 
@@ -133,15 +132,16 @@ void raster_sizes_halving(const QString& family, const QString& style, const Fon
     struct Range {
         int lo, hi, lo_height, hi_height;
     };
-    out.push_back(raster_entry(family, style, v, kRasterFirst));
+    const int first_height = raster_height(family, style, kRasterFirst);
+    out.push_back(raster_entry(v, kRasterFirst, first_height, false));
     // Depth-first, low half first, so that the changes come out ascending.
-    std::vector<Range> stack{{kRasterFirst, kRasterLast, out.back().height, raster_height(family, style, kRasterLast)}};
+    std::vector<Range> stack{{kRasterFirst, kRasterLast, first_height, raster_height(family, style, kRasterLast)}};
     while (!stack.empty()) {
         const Range r = stack.back();
         stack.pop_back();
         if (r.lo_height == r.hi_height) continue;
         if (r.hi - r.lo == 1) {
-            out.push_back(raster_entry(family, style, v, r.hi));
+            out.push_back(raster_entry(v, r.hi, r.hi_height, false));
             continue;
         }
         const int mid = r.lo + (r.hi - r.lo) / 2;
@@ -188,7 +188,9 @@ bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {
 void font_measure_variant(FontVariantInfo& v) {
     if (v.measured || QGuiApplication::instance() == nullptr) return;
     QFont f = base_font(QString::fromStdString(v.family), QString::fromStdString(v.style), v.raster);
-    f.setPixelSize(16);
+    // A raster size is measured at the size that found it, a scalable style
+    // at 16 pixels.
+    f.setPixelSize(v.raster ? v.size : 16);
     fill_metrics(QFontMetrics(f), v);
     v.measured = true;
 }

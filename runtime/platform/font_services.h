@@ -16,19 +16,21 @@ struct FontVariantInfo {
     std::string style;
     bool raster = false;
     int height = 0;  // raster: the size's cell height; scalable: 0
+    int size = 0;    // raster: the pixel size asked for that gave `height`
     int weight = 400;
     bool italic = false;
     bool fixed_pitch = false;
     int ascent = 0, descent = 0, average_width = 0, max_width = 0;
     // False while the metrics above (and fixed_pitch) are still to be read
-    // with font_measure_variant.
+    // with font_measure_variant (a raster variant's height and size are
+    // always there).
     bool measured = true;
 };
 
 // How much font_enumerate measures while listing.
 enum class FontProbe {
-    // Scalable variants are listed unmeasured; the sizes of a raster face
-    // are found by halving the height range where the cell height changes.
+    // Variants are listed unmeasured; the sizes of a raster face are found
+    // by halving the height range where the cell height changes.
     Lazy,
     // Every variant measured, every raster height from 6 to 48 asked for.
     Full,

@@ -55,10 +55,11 @@ struct FontRecord {
     // share a face name) and style ("Regular", "Bold Italic", ...).
     char family[64] = {};
     char style[32] = {};
-    // False while the size and metrics fields (height and width of a
-    // scalable variant, ascent, descent, average and maximum width, the pitch
-    // bits) are still to be read: the backend may leave them until a
-    // selection or a pitch test needs them (FontBackend::measure_record).
+    int32_t probe_size = 0;  // raster: the pixel size that gave `height`
+    // False while the size and metrics fields (width, and the height of a
+    // scalable variant; ascent, descent, average and maximum width, the
+    // pitch bits) are still to be read: the backend may leave them until a
+    // selection, a size or pitch test needs them (FontBackend::measure_record).
     bool measured = true;
 };
 

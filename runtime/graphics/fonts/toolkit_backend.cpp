@@ -20,6 +20,10 @@ void copy_name(char* dst, size_t size, const std::string& src) {
 // The size and metrics fields of a record, from its variant.
 void set_metrics(FontRecord& r, const plat::FontVariantInfo& v) {
     r.measured = v.measured;
+    if (v.raster) {
+        r.height = v.height;
+        r.probe_size = v.size;
+    }
     if (!v.measured) return;
     r.height = v.raster ? v.height : v.ascent + v.descent;
     r.width = v.raster ? v.average_width : 0;
@@ -59,6 +63,8 @@ public:
         v.family = r.family[0] ? r.family : r.face;
         v.style = r.style;
         v.raster = (r.font_type & 1) != 0;
+        v.height = r.height;
+        v.size = r.probe_size;
         v.measured = false;
         plat::font_measure_variant(v);
         set_metrics(r, v);
