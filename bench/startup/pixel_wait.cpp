@@ -65,6 +65,9 @@ int main(int argc, char** argv) {
     const double start = std::atof(argv[1]);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
+    // Windows come and go while the tree is walked (a window destroyed
+    // between listing and asking about it): such errors are not fatal here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window root = DefaultRootWindow(d);
     XWindowAttributes a;
     XGetWindowAttributes(d, root, &a);
