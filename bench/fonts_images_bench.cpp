@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include <ravendel/images.h>
 
@@ -114,6 +115,10 @@ void image_load_bench(benchmark::State& st, int bits) {
     std::filesystem::remove(path);
 }
 
+// The toolkit's reader, ending (as image_load does) with the picture in the
+// format of the surface: 32-bit pixels. A palette picture comes out of the
+// reader as 8-bit indexes and is expanded afterwards; a 24-bit one comes out
+// as 32-bit pixels already and is not converted again.
 void image_load_raw(benchmark::State& st, int bits) {
     const std::string path = bmp_file(bits);
     const QString name = QString::fromStdString(path);
@@ -123,6 +128,7 @@ void image_load_raw(benchmark::State& st, int bits) {
             st.SkipWithError("load failed");
             break;
         }
+        image = std::move(image).convertToFormat(QImage::Format_RGB32);
         benchmark::DoNotOptimize(image.constBits());
     }
 }

@@ -1,6 +1,6 @@
 // Mouse-event benchmarks, run inside a started runtime on its program thread.
 // <Name> sends mouse messages to a child window through the message queue
-// and waits for the program's callback; its twin <Name>_Raw posts the same
+// and waits for the program's callback; its twin <Name>_Raw queues the same
 // toolkit mouse events straight to a bare widget and waits for its handler.
 //
 // Counters: p50_us and p99_us are the event-to-callback latencies of the
@@ -60,10 +60,20 @@ bool wait_arrivals(int count) {
 
 void post_runtime(int i) { rv::plat::child_post_mouse(g_window, 64, 0, i % 200, i % 100); }
 
+// The toolkit's mouse event is made and sent on the message thread, as the
+// runtime does: building one registers its point with the shared pointing
+// device, which only the message thread may touch (building it on the program
+// thread raced with the message thread's own mouse events and corrupted the
+// heap).
 void post_raw(int i) {
     QPointF p(i % 200, i % 100);
-    QCoreApplication::postEvent(g_raw, new QMouseEvent(QEvent::MouseMove, p, g_raw->mapToGlobal(p), Qt::NoButton,
-                                                       Qt::NoButton, Qt::NoModifier));
+    QMetaObject::invokeMethod(
+        g_raw,
+        [p] {
+            QMouseEvent e(QEvent::MouseMove, p, g_raw->mapToGlobal(p), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(g_raw, &e);
+        },
+        Qt::QueuedConnection);
 }
 
 void report_latencies(benchmark::State& state, std::vector<double>& us) {

@@ -1,37 +1,86 @@
-// Waits until at least N pixels of the root window have colour RRGGBB and
-// prints how many milliseconds passed since the given start time (seconds
-// since the epoch, as `date +%s.%N` prints it).
+// Waits for a program's start-up to reach a point on the X server and prints
+// how many milliseconds passed since the given start time (seconds since the
+// epoch, as `date +%s.%N` prints it).
 //   pixel_wait <start> <RRGGBB> <N> [timeout seconds]
+//       until at least N pixels of the root window have colour RRGGBB
+//   pixel_wait --window <start> <pid> [timeout seconds]
+//       until a window of process <pid> (its _NET_WM_PID) is viewable
+// Exits with status 1 when the timeout passes first.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
+namespace {
+
+double now() { return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count(); }
+
+long pixels_of(Display* d, Window root, const XWindowAttributes& a, unsigned long colour) {
+    XImage* img = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    long n = 0;
+    for (int y = 0; img && y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x)
+            if ((XGetPixel(img, x, y) & 0xFFFFFF) == colour) ++n;
+    if (img) XDestroyImage(img);
+    return n;
+}
+
+// True when `w` or a window below it belongs to `pid` and is viewable.
+bool viewable_window_of(Display* d, Window w, Atom pid_atom, unsigned long pid) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, w, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+            Success &&
+        data != nullptr) {
+        unsigned long owner = count == 1 && format == 32 ? *reinterpret_cast<unsigned long*>(data) : 0;
+        XFree(data);
+        XWindowAttributes a;
+        if (owner == pid && XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable) return true;
+    }
+    Window root, parent, *children = nullptr;
+    unsigned int n = 0;
+    if (!XQueryTree(d, w, &root, &parent, &children, &n)) return false;
+    bool found = false;
+    for (unsigned int i = 0; i < n && !found; ++i) found = viewable_window_of(d, children[i], pid_atom, pid);
+    if (children) XFree(children);
+    return found;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    if (argc < 4) return 2;
-    double start = std::atof(argv[1]);
-    unsigned long colour = std::strtoul(argv[2], nullptr, 16);
-    long want = std::atol(argv[3]);
-    double timeout = argc > 4 ? std::atof(argv[4]) : 30;
+    const bool window_mode = argc > 1 && std::strcmp(argv[1], "--window") == 0;
+    if (window_mode) {
+        ++argv;
+        --argc;
+    }
+    if (argc < (window_mode ? 3 : 4)) return 2;
+    const double start = std::atof(argv[1]);
     Display* d = XOpenDisplay(nullptr);
     if (!d) return 2;
+    // Windows come and go while the tree is walked (a window destroyed
+    // between listing and asking about it): such errors are not fatal here.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     Window root = DefaultRootWindow(d);
     XWindowAttributes a;
     XGetWindowAttributes(d, root, &a);
-    auto now = [] {
-        return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
-    };
+    const unsigned long colour = window_mode ? 0 : std::strtoul(argv[2], nullptr, 16);
+    const long want = window_mode ? 0 : std::atol(argv[3]);
+    const unsigned long pid = window_mode ? std::strtoul(argv[2], nullptr, 10) : 0;
+    const int timeout_arg = window_mode ? 3 : 4;
+    const double timeout = argc > timeout_arg ? std::atof(argv[timeout_arg]) : 30;
+    const Atom pid_atom = XInternAtom(d, "_NET_WM_PID", False);
     while (now() - start < timeout) {
-        XImage* img = XGetImage(d, root, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-        long n = 0;
-        for (int y = 0; img && y < a.height; ++y)
-            for (int x = 0; x < a.width; ++x)
-                if ((XGetPixel(img, x, y) & 0xFFFFFF) == colour) ++n;
-        if (img) XDestroyImage(img);
-        if (n >= want) {
+        const bool reached =
+            window_mode ? viewable_window_of(d, root, pid_atom, pid) : pixels_of(d, root, a, colour) >= want;
+        if (reached) {
             std::printf("%.1f\n", (now() - start) * 1000.0);
             return 0;
         }

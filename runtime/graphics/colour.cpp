@@ -7,10 +7,10 @@
 namespace rv::gfx {
 
 std::atomic<int16_t> graphics_result{0};
+std::atomic<WindowResolver> window_resolver{nullptr};
 
 namespace {
 
-std::atomic<WindowResolver> window_resolver{nullptr};
 std::atomic<NearestColourQuery> nearest_colour_query{nullptr};
 
 std::mutex display_info_mutex;
@@ -45,21 +45,6 @@ DisplayInfo display_info() {
     return current_display_info;
 }
 
-DrawState* find_window_keep_result() {
-    WindowResolver resolve = window_resolver.load(std::memory_order_acquire);
-    DrawState* s = resolve != nullptr ? resolve() : nullptr;
-    if (s == nullptr || !s->has_surface.load(std::memory_order_acquire)) {
-        set_result(-1);
-        return nullptr;
-    }
-    return s;
-}
-
-DrawState* find_window() {
-    DrawState* s = find_window_keep_result();
-    if (s != nullptr) set_result(0);
-    return s;
-}
 
 int32_t nearest_index(const DrawState& s, int32_t rgb) {
     const int r = rgb & 0xFF, g = rgb >> 8 & 0xFF, b = rgb >> 16 & 0xFF;

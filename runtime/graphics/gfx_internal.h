@@ -33,11 +33,28 @@ extern const std::array<PaletteEntry, 256> default_palette;
 // colour exactly. Filled at every palette creation, shared by all windows.
 extern std::array<std::atomic<uint8_t>, 256> inexact_colour_flags;
 
-// The calling thread's current window. Sets the result to 0, or to -1 and
-// returns nullptr when there is none.
-DrawState* find_window();
+// How the calling thread's current window is found (gfx_set_window_resolver).
+extern std::atomic<WindowResolver> window_resolver;
+
 // As find_window, but leaves the result alone when a window is found.
-DrawState* find_window_keep_result();
+inline DrawState* find_window_keep_result() {
+    WindowResolver resolve = window_resolver.load(std::memory_order_acquire);
+    DrawState* s = resolve != nullptr ? resolve() : nullptr;
+    if (s == nullptr || !s->has_surface.load(std::memory_order_acquire)) {
+        set_result(-1);
+        return nullptr;
+    }
+    return s;
+}
+
+// The calling thread's current window. Sets the result to 0, or to -1 and
+// returns nullptr when there is none. Inline: the single-pixel operations
+// pay for nothing but the lookup and their lock.
+inline DrawState* find_window() {
+    DrawState* s = find_window_keep_result();
+    if (s != nullptr) set_result(0);
+    return s;
+}
 
 extern std::atomic<ConfigApplier> config_applier;
 extern std::atomic<PendingLineEnder> pending_line_ender;

@@ -51,7 +51,6 @@ bool app_create(int& argc, char** argv) {
     g_app = new QApplication(argc, argv);
     g_app->setQuitOnLastWindowClosed(false);
     g_message_thread = QThread::currentThreadId();
-    register_fonts();
     return true;
 }
 

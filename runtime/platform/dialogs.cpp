@@ -578,6 +578,7 @@ void destroy_now(DialogObject* o) {
 // the dialog units templates were laid out with, and a raster file with
 // wider advances; the first is taken when it is there.
 static QString dialog_face(const QString& face) {
+    register_fonts();
     QString wine = face + QStringLiteral(" [Wine]");
     static const QStringList families = QFontDatabase::families();
     return families.contains(wine) ? wine : face;

@@ -11,19 +11,29 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
 
 #include "runtime/platform/platform.h"
+#include "runtime/platform/qt_glue.h"
 
 namespace rv::plat {
 
 struct NativeFont {
     QFont font;
     QFontMetrics metrics;
+    QFontMetricsF exact;
     int angle = 0;
     // Advance of each code-page character, so that measuring a text does not
-    // lay it out a second time (kerning is off, so widths add up).
-    std::array<double, 256> advances{};
-    explicit NativeFont(const QFont& f) : font(f), metrics(f) {}
+    // lay it out a second time (kerning is off, so widths add up). Read when
+    // a character is first measured (NaN until then): most fonts made only
+    // ever measure a few letters, or none. Written under the owning window's
+    // lock, as every use of a font is.
+    mutable std::array<double, 256> advances;
+    explicit NativeFont(const QFont& f) : font(f), metrics(f), exact(f) {
+        advances.fill(std::numeric_limits<double>::quiet_NaN());
+    }
 };
 
 namespace {
@@ -77,8 +87,75 @@ void fill_metrics(const QFontMetrics& m, FontVariantInfo& v) {
 
 }  // namespace
 
-bool font_enumerate(std::vector<FontVariantInfo>& out) {
+namespace {
+
+// The cell height the toolkit gives a raster face for a pixel size.
+int raster_height(const QString& family, const QString& style, int size) {
+    QFont f = base_font(family, style, true);
+    f.setPixelSize(size);
+    return QFontMetrics(f).height();
+}
+
+// The table's entry for a raster size, measured or left to measure.
+FontVariantInfo raster_entry(const FontVariantInfo& v, int size, int height, bool measure) {
+    FontVariantInfo r = v;
+    r.size = size;
+    r.height = height;
+    r.measured = false;
+    if (measure) font_measure_variant(r);
+    return r;
+}
+
+constexpr int kRasterFirst = 6, kRasterLast = 48;
+
+// The database's size list of a raster face is not in pixels; the strikes
+// are found by asking for every height a text may want, one entry per
+// distinct cell height, at the first size that gives it.
+void raster_sizes_full(const QString& family, const QString& style, const FontVariantInfo& v,
+                       std::vector<FontVariantInfo>& out) {
+    int last_height = -1;
+    for (int size = kRasterFirst; size <= kRasterLast; ++size) {
+        const int height = raster_height(family, style, size);
+        if (height == last_height) continue;
+        last_height = height;
+        out.push_back(raster_entry(v, size, height, true));
+    }
+}
+
+// The same entries with far fewer questions: the toolkit answers a pixel
+// size with its nearest strike, so the cell height never falls as the size
+// grows, and a range whose two ends give the same height holds no other.
+// Only ranges whose ends differ are halved, down to the size where the
+// height changes.
+void raster_sizes_halving(const QString& family, const QString& style, const FontVariantInfo& v,
+                          std::vector<FontVariantInfo>& out) {
+    struct Range {
+        int lo, hi, lo_height, hi_height;
+    };
+    const int first_height = raster_height(family, style, kRasterFirst);
+    out.push_back(raster_entry(v, kRasterFirst, first_height, false));
+    // Depth-first, low half first, so that the changes come out ascending.
+    std::vector<Range> stack{{kRasterFirst, kRasterLast, first_height, raster_height(family, style, kRasterLast)}};
+    while (!stack.empty()) {
+        const Range r = stack.back();
+        stack.pop_back();
+        if (r.lo_height == r.hi_height) continue;
+        if (r.hi - r.lo == 1) {
+            out.push_back(raster_entry(v, r.hi, r.hi_height, false));
+            continue;
+        }
+        const int mid = r.lo + (r.hi - r.lo) / 2;
+        const int mid_height = raster_height(family, style, mid);
+        stack.push_back({mid, r.hi, mid_height, r.hi_height});
+        stack.push_back({r.lo, mid, r.lo_height, mid_height});
+    }
+}
+
+}  // namespace
+
+bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {
     if (QGuiApplication::instance() == nullptr) return false;
+    register_fonts();
     const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
     for (const QString& family : families) {
         if (QFontDatabase::isPrivateFamily(family)) continue;
@@ -93,34 +170,34 @@ bool font_enumerate(std::vector<FontVariantInfo>& out) {
             v.italic = QFontDatabase::italic(family, style);
             v.raster = !QFontDatabase::isScalable(family, style);
             if (!v.raster) {
-                QFont f = base_font(family, style, false);
-                f.setPixelSize(16);
-                fill_metrics(QFontMetrics(f), v);
                 v.height = 0;
+                v.measured = false;
+                if (probe == FontProbe::Full) font_measure_variant(v);
                 out.push_back(v);
                 continue;
             }
-            // The database's size list of a raster face is not in pixels; the
-            // strikes are found by asking for every height a text may want.
-            int last_height = -1;
-            for (int size = 6; size <= 48; ++size) {
-                QFont f = base_font(family, style, true);
-                f.setPixelSize(size);
-                QFontMetrics m(f);
-                if (m.height() == last_height) continue;  // one entry per distinct size
-                last_height = m.height();
-                FontVariantInfo r = v;
-                fill_metrics(m, r);
-                r.height = m.height();
-                out.push_back(r);
-            }
+            if (probe == FontProbe::Full)
+                raster_sizes_full(family, style, v, out);
+            else
+                raster_sizes_halving(family, style, v, out);
         }
     }
     return true;
 }
 
+void font_measure_variant(FontVariantInfo& v) {
+    if (v.measured || QGuiApplication::instance() == nullptr) return;
+    QFont f = base_font(QString::fromStdString(v.family), QString::fromStdString(v.style), v.raster);
+    // A raster size is measured at the size that found it, a scalable style
+    // at 16 pixels.
+    f.setPixelSize(v.raster ? v.size : 16);
+    fill_metrics(QFontMetrics(f), v);
+    v.measured = true;
+}
+
 std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMetrics& metrics) {
     if (QGuiApplication::instance() == nullptr) return nullptr;
+    register_fonts();
     const QString family = QString::fromStdString(spec.family);
     QFont f = base_font(family, QString::fromStdString(spec.style), spec.raster);
     if (spec.weight != 400) {
@@ -151,12 +228,6 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
     }
     auto font = std::make_shared<NativeFont>(f);
     font->angle = spec.angle;
-    const QFontMetricsF exact(f);
-    for (int c = 0; c < 256; ++c) {
-        const char ch = static_cast<char>(c);
-        const QString one = text_of(&ch, 1);
-        font->advances[static_cast<size_t>(c)] = one.isEmpty() ? 0.0 : exact.horizontalAdvance(one.front());
-    }
     metrics.ascent = font->metrics.ascent();
     metrics.descent = font->metrics.descent();
     metrics.average_width = average_width(font->metrics);
@@ -166,7 +237,14 @@ std::shared_ptr<NativeFont> font_create(const NativeFontSpec& spec, NativeFontMe
 
 void font_measure(const NativeFont& font, const char* text, int length, int& width, int& height) {
     double sum = 0;
-    for (int i = 0; i < length; ++i) sum += font.advances[static_cast<unsigned char>(text[i])];
+    for (int i = 0; i < length; ++i) {
+        double& advance = font.advances[static_cast<unsigned char>(text[i])];
+        if (std::isnan(advance)) {
+            const QString one = text_of(&text[i], 1);
+            advance = one.isEmpty() ? 0.0 : font.exact.horizontalAdvance(one.front());
+        }
+        sum += advance;
+    }
     width = static_cast<int>(std::lround(sum));
     height = font.metrics.height();
 }
@@ -192,6 +270,7 @@ void font_draw(const NativeFont& font, uint32_t* pixels, int width, int height, 
 
 bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vector<uint8_t>& out) {
     if (QGuiApplication::instance() == nullptr || cell_w <= 0 || cell_h <= 0) return false;
+    register_fonts();
     // The default: the classic system fixed face when the desktop has it,
     // else fontconfig's monospace.
     QFont f(face.empty() ? QString() : QString::fromStdString(to_utf8(face)));
@@ -229,7 +308,8 @@ bool font_cell_glyphs(const std::string& face, int cell_w, int cell_h, std::vect
             p.drawText((cell_w - advance) / 2, baseline, one);
         }
         uint8_t* dst = out.data() + static_cast<size_t>(c) * cell;
-        for (int y = 0; y < cell_h; ++y) std::copy_n(image.constScanLine(y), cell_w, dst + static_cast<size_t>(y) * cell_w);
+        for (int y = 0; y < cell_h; ++y)
+            std::copy_n(image.constScanLine(y), cell_w, dst + static_cast<size_t>(y) * cell_w);
     }
     return true;
 }

@@ -16,15 +16,32 @@ struct FontVariantInfo {
     std::string style;
     bool raster = false;
     int height = 0;  // raster: the size's cell height; scalable: 0
+    int size = 0;    // raster: the pixel size asked for that gave `height`
     int weight = 400;
     bool italic = false;
     bool fixed_pitch = false;
     int ascent = 0, descent = 0, average_width = 0, max_width = 0;
+    // False while the metrics above (and fixed_pitch) are still to be read
+    // with font_measure_variant (a raster variant's height and size are
+    // always there).
+    bool measured = true;
+};
+
+// How much font_enumerate measures while listing.
+enum class FontProbe {
+    // Variants are listed unmeasured; the sizes of a raster face are found
+    // by halving the height range where the cell height changes.
+    Lazy,
+    // Every variant measured, every raster height from 6 to 48 asked for.
+    Full,
 };
 
 // Appends every variant of every family, families and styles in the
 // toolkit's order, raster sizes ascending. False without an application.
-bool font_enumerate(std::vector<FontVariantInfo>& out);
+// Both probes list the same variants with the same values.
+bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe = FontProbe::Lazy);
+// Reads the metrics of a variant that font_enumerate left unmeasured.
+void font_measure_variant(FontVariantInfo& variant);
 
 struct NativeFontSpec {
     std::string family, style;

@@ -27,7 +27,8 @@ inline Snapshot snapshot_of(const QImage& image) {
     return shot;
 }
 
-// Registers the classic faces shipped with the system's font packages.
+// Registers the classic faces shipped with the system's font packages, once,
+// on the first call (from any thread).
 void register_fonts();
 
 // The runtime's window icons: the frame's and the child windows'.

@@ -2,6 +2,7 @@
 // title font, and text drawn through the toolkit (straight and rotated).
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "runtime/graphics/fonts/fonts.h"
 #include "runtime/platform/platform.h"
@@ -99,6 +100,115 @@ TEST_F(ToolkitFontsTest, RasterSansSerifFitsBest) {
     FontInfo info;
     font_get_info(info);
     EXPECT_EQ(info.type, 0);
+}
+
+// The table is built without measuring every variant (scalable faces are
+// measured when chosen, raster sizes found by halving the height range); it
+// must select exactly what the fully measured table does.
+class LazyFontTable : public ToolkitFontsTest {
+protected:
+    struct FullProbe {
+        FullProbe() { fonts_set_full_probe(true); }
+        ~FullProbe() { fonts_set_full_probe(false); }
+    };
+    // What a caller sees of the window's font after a selection.
+    struct Choice {
+        int16_t result, index;
+        std::string face;
+        int32_t type, ascent, pixel_width, pixel_height, average_width;
+        bool operator==(const Choice&) const = default;
+    };
+    Choice current(int16_t result) {
+        Choice c{};
+        c.result = result;
+        c.index = static_cast<int16_t>(state.font_index);
+        FontInfo info;
+        EXPECT_EQ(font_get_info(info), 0);
+        c.face = info.face_name;
+        c.type = info.type;
+        c.ascent = info.ascent;
+        c.pixel_width = info.pixel_width;
+        c.pixel_height = info.pixel_height;
+        c.average_width = info.average_width;
+        return c;
+    }
+    // A new table: what fonts_initialize selects, then what each option text
+    // selects in turn.
+    std::vector<Choice> choices(const std::vector<std::string>& options) {
+        fonts_reset();
+        std::vector<Choice> out{current(fonts_initialize())};
+        for (const std::string& o : options) out.push_back(current(set(o)));
+        return out;
+    }
+};
+
+TEST_F(LazyFontTable, SelectsAsTheFullyMeasuredTable) {
+    const std::vector<std::string> kOptions = {
+        // The launcher's title chain.
+        "t'tahoma'h30",
+        "t'times new roman'h37",
+        "t'courier new'h28",
+        "t'Arial'h35",
+        "t'cac futura casual'h30",
+        // Entries chosen by their own size, by pitch, among raster sizes, by
+        // number.
+        "t'tahoma'",
+        "fh20",
+        "p",
+        "t'MS Sans Serif'rbh13",
+        "rbh17w9",
+        "n3",
+        "t'courier'h13",
+        "t'System'",
+    };
+    const std::vector<Choice> lazy = choices(kOptions);
+    std::vector<Choice> full;
+    {
+        FullProbe probe;
+        full = choices(kOptions);
+    }
+    ASSERT_EQ(lazy.size(), full.size());
+    for (size_t i = 0; i < lazy.size(); ++i) {
+        SCOPED_TRACE(i == 0 ? std::string("fonts_initialize") : kOptions[i - 1]);
+        auto text = [](const Choice& c) {
+            return "result " + std::to_string(c.result) + ", entry " + std::to_string(c.index) + ", " + c.face + " " +
+                   std::to_string(c.pixel_height) + " high";
+        };
+        EXPECT_TRUE(lazy[i] == full[i]) << "lazy: " << text(lazy[i]) << "; full: " << text(full[i]);
+    }
+    // The launcher's first choice is there and is what its title is drawn in.
+    EXPECT_EQ(lazy[1].face, "Tahoma");
+    EXPECT_EQ(lazy[1].pixel_height, 30);
+}
+
+// Every field the runtime reads. (Not the maximum advance, which nothing
+// reads: the toolkit reports it for a face depending on which other sizes of
+// that face were made before, so it is no property of the table.)
+TEST_F(LazyFontTable, HoldsTheFullyMeasuredEntries) {
+    const std::vector<FontRecord> lazy = font_table();  // measures what is left
+    std::vector<FontRecord> full;
+    {
+        FullProbe probe;
+        ASSERT_GT(fonts_initialize(), 0);
+        full = font_table();
+    }
+    ASSERT_EQ(lazy.size(), full.size());
+    for (size_t i = 0; i < lazy.size(); ++i) {
+        SCOPED_TRACE(std::string(full[i].family) + " " + full[i].style + " " + std::to_string(full[i].height));
+        const FontRecord &a = lazy[i], &b = full[i];
+        EXPECT_STREQ(a.face, b.face);
+        EXPECT_STREQ(a.style, b.style);
+        EXPECT_EQ(a.font_type, b.font_type);
+        EXPECT_EQ(a.height, b.height);
+        EXPECT_EQ(a.width, b.width);
+        EXPECT_EQ(a.weight, b.weight);
+        EXPECT_EQ(a.italic, b.italic);
+        EXPECT_EQ(a.pitch_and_family, b.pitch_and_family);
+        EXPECT_EQ(a.ascent, b.ascent);
+        EXPECT_EQ(a.descent, b.descent);
+        EXPECT_EQ(a.average_width, b.average_width);
+        EXPECT_TRUE(a.measured);
+    }
 }
 
 }  // namespace

@@ -52,6 +52,14 @@ WindowFont* window_font(DrawState& s) { return static_cast<WindowFont*>(s.font_o
 
 bool is_raster(int32_t font_type) { return (font_type & 1) != 0; }
 
+// Table entry j with its size and metrics read (the backend may leave them
+// until they are needed).
+FontRecord& measured(size_t j) {
+    FontRecord& r = settings().table[j];
+    if (!r.measured) backend().measure_record(r);
+    return r;
+}
+
 // Copies a counted text up to the first NUL; trailing blanks are dropped
 // when `trim` is set.
 std::string copy_text(const char* text, int32_t length, bool trim) {
@@ -77,7 +85,7 @@ int16_t select_index(DrawState& s, int32_t n, int32_t width, int32_t height) {
         return -1;
     }
     // Work on a copy: the table never keeps a size override or a style.
-    FontRecord r = fs.table[static_cast<size_t>(n)];
+    FontRecord r = measured(static_cast<size_t>(n));
     if (width != -1 || height != -1) {
         r.width = width == -1 ? 0 : width;
         r.height = height == -1 ? 0 : height;
@@ -132,7 +140,15 @@ void fonts_set_backend(FontBackend* b) {
 
 void fonts_reset() { settings() = FontSettings{}; }
 
-const std::vector<FontRecord>& font_table() { return settings().table; }
+const std::vector<FontRecord>& font_table() {
+    for (size_t j = 0; j < settings().table.size(); ++j) measured(j);
+    return settings().table;
+}
+
+void fonts_set_full_probe(bool full) {
+    toolkit_font_full_probe(full);
+    fonts_reset();
+}
 
 int16_t font_select_index(int32_t index, int32_t width, int32_t height) {
     DrawState* s = find_window();
@@ -285,8 +301,10 @@ int16_t font_set(const char* text, int32_t length) {
     int32_t best = s->font_index;
     int32_t best_distance = 200;
     for (size_t j = 0; j < fs.table.size(); ++j) {
-        const FontRecord& e = fs.table[j];
-        if (have_face && !equal_nocase(face.c_str(), e.face)) continue;
+        if (have_face && !equal_nocase(face.c_str(), fs.table[j].face)) continue;
+        // A scalable entry's metrics are needed before it is chosen only for
+        // a pitch test; a raster entry's sizes are compared.
+        const FontRecord& e = fixed || variable || is_raster(fs.table[j].font_type) ? measured(j) : fs.table[j];
         const int pitch = e.pitch_and_family & 3;
         if (fixed && pitch != 1) continue;
         if (variable && pitch != 2) continue;

@@ -38,6 +38,12 @@ struct FontRecord {
     // share a face name) and style ("Regular", "Bold Italic", ...).
     char family[64] = {};
     char style[32] = {};
+    int32_t probe_size = 0;  // raster: the pixel size that gave `height`
+    // False while the size and metrics fields (width, and the height of a
+    // scalable variant; ascent, descent, average and maximum width, the
+    // pitch bits) are still to be read: the backend may leave them until a
+    // selection, a size or pitch test needs them (FontBackend::measure_record).
+    bool measured = true;
 };
 
 // Metrics of a created font.
@@ -54,7 +60,10 @@ class FontBackend {
 public:
     virtual ~FontBackend() = default;
     // Appends one record per variant, in a stable order; false on failure.
+    // Records may come out unmeasured (measured false).
     virtual bool enumerate(std::vector<FontRecord>& out) = 0;
+    // Fills in what enumerate left unmeasured and sets measured.
+    virtual void measure_record(FontRecord& record) { record.measured = true; }
     // Makes a font from a record (height/width 0: natural; escapement in
     // tenths of a degree); nullptr on failure.
     virtual std::shared_ptr<FontObject> create(const FontRecord& record, FontMetricsOut& metrics) = 0;
@@ -70,8 +79,12 @@ public:
 void fonts_set_backend(FontBackend* backend);
 // Forgets the font table and every runtime-wide font setting (tests).
 void fonts_reset();
-// The font table (read-only view).
+// The font table (read-only view), every entry measured.
 const std::vector<FontRecord>& font_table();
+// With `full` set, the toolkit's backend measures every variant while the
+// table is built instead of when it is first needed (to compare the two).
+// Forgets the font table.
+void fonts_set_full_probe(bool full);
 
 // Selects table entry `index` (0-based) with a size override (-1: keep the
 // entry's own); returns index + 1, or -1 (result -1).

@@ -6,5 +6,7 @@
 namespace rv::gfx {
 
 FontBackend& toolkit_font_backend();
+// Whether the toolkit's backend measures every variant while enumerating.
+void toolkit_font_full_probe(bool full);
 
 }  // namespace rv::gfx

@@ -17,31 +17,57 @@ void copy_name(char* dst, size_t size, const std::string& src) {
     dst[n] = '\0';
 }
 
+// The size and metrics fields of a record, from its variant.
+void set_metrics(FontRecord& r, const plat::FontVariantInfo& v) {
+    r.measured = v.measured;
+    if (v.raster) {
+        r.height = v.height;
+        r.probe_size = v.size;
+    }
+    if (!v.measured) return;
+    r.height = v.raster ? v.height : v.ascent + v.descent;
+    r.width = v.raster ? v.average_width : 0;
+    r.pitch_and_family = v.fixed_pitch ? 1 : 2;
+    r.ascent = v.ascent;
+    r.descent = v.descent;
+    r.average_width = v.average_width;
+    r.max_width = v.max_width;
+}
+
 class ToolkitBackend final : public FontBackend {
 public:
+    bool full_probe = false;
+
     bool enumerate(std::vector<FontRecord>& out) override {
         std::vector<plat::FontVariantInfo> variants;
-        if (!plat::font_enumerate(variants)) return false;
+        if (!plat::font_enumerate(variants, full_probe ? plat::FontProbe::Full : plat::FontProbe::Lazy)) return false;
         for (const plat::FontVariantInfo& v : variants) {
             FontRecord r;
-            r.height = v.raster ? v.height : v.ascent + v.descent;
-            r.width = v.raster ? v.average_width : 0;
             r.weight = v.weight;
             r.italic = v.italic ? 1 : 0;
-            r.pitch_and_family = v.fixed_pitch ? 1 : 2;
             r.out_precision = v.raster ? 2 : 4;
             r.quality = 1;
-            r.ascent = v.ascent;
-            r.descent = v.descent;
-            r.average_width = v.average_width;
-            r.max_width = v.max_width;
             r.font_type = v.raster ? 1 : 4;
             copy_name(r.face, sizeof r.face, v.face);
             copy_name(r.family, sizeof r.family, v.family);
             copy_name(r.style, sizeof r.style, v.style);
+            set_metrics(r, v);
             out.push_back(r);
         }
         return true;
+    }
+
+    void measure_record(FontRecord& r) override {
+        if (r.measured) return;
+        plat::FontVariantInfo v;
+        v.family = r.family[0] ? r.family : r.face;
+        v.style = r.style;
+        v.raster = (r.font_type & 1) != 0;
+        v.height = r.height;
+        v.size = r.probe_size;
+        v.measured = false;
+        plat::font_measure_variant(v);
+        set_metrics(r, v);
     }
 
     std::shared_ptr<FontObject> create(const FontRecord& record, FontMetricsOut& metrics) override {
@@ -82,11 +108,15 @@ public:
     }
 };
 
-}  // namespace
-
-FontBackend& toolkit_font_backend() {
+ToolkitBackend& the_backend() {
     static ToolkitBackend backend;
     return backend;
 }
+
+}  // namespace
+
+FontBackend& toolkit_font_backend() { return the_backend(); }
+
+void toolkit_font_full_probe(bool full) { the_backend().full_probe = full; }
 
 }  // namespace rv::gfx
