@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "runtime/ravendel.h"
+#include <ravendel/ravendel.h>
 
 namespace {
 
