@@ -13,7 +13,7 @@ SOURCE_COURSE="$2"
 OUT="${3:-/tmp/rv_e2e_korva}"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert xdpyinfo xprop
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop xwininfo python3
 
 WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"
 FAILURE_SHOT=korva_failure.png
@@ -39,8 +39,7 @@ printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\n
 
 # The course: the logo, the summary and lesson 2; lesson 5 is missing.
 cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
-cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$WORK/course/"
-: >"$WORK/course/Aula_02.pps"
+cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$SOURCE_COURSE/Aula_02.pps" "$WORK/course/"
 
 cleanup() { x11_cleanup KILL; rm -rf "$WORK"; }
 trap cleanup EXIT
@@ -110,9 +109,11 @@ white=$(colour_count "$OUT/korva_title.png" '#FFFFFF')
 # with the first row of the grey title screen, the menu bar fills the
 # frame's top down to it.
 read -r SURFACE_X SURFACE_Y <<<"$(screen_find 909090 400)" || fail "no grey surface on the screen"
-eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+FRAME_X=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left X/ {print $NF}')
+FRAME_Y=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left Y/ {print $NF}')
+FRAME_W=$(xwininfo -id "$FRAME" | awk '/Width:/ {print $NF}')
 mkdir -p "$FEEDBACK"
-python3 "$WATCHER" title "$SURFACE_X" "$SURFACE_Y" "$X" "$Y" "$WIDTH" $((SURFACE_Y - Y)) "$FEEDBACK" ||
+python3 "$WATCHER" title "$SURFACE_X" "$SURFACE_Y" "$FRAME_X" "$FRAME_Y" "$FRAME_W" $((SURFACE_Y - FRAME_Y)) "$FEEDBACK" ||
   fail "the title screen or its menu bar could not be read"
 
 # Aulas > Sumario: the summary is handed to the desktop, then the feedback,
