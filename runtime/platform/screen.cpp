@@ -1,6 +1,7 @@
 // Keeping the screen up to date while the message thread is busy in a
 // routine: painting at once, the message thread's sleep, and reading back
 // what the window system shows.
+#include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <QCoreApplication>
@@ -11,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
 #include <chrono>
 #include <cstdlib>
 #include <memory>
@@ -167,12 +167,11 @@ Snapshot screen_image(const Rect& r) {
         }
     }
     if (!rc.c) return shot;
-    xcb_get_image_reply_t* reply =
-        xcb_get_image_reply(rc.c,
-                            xcb_get_image(rc.c, XCB_IMAGE_FORMAT_Z_PIXMAP, rc.root, static_cast<int16_t>(r.x),
-                                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
-                                          static_cast<uint16_t>(r.h), ~0u),
-                            nullptr);
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        rc.c,
+        xcb_get_image(rc.c, XCB_IMAGE_FORMAT_Z_PIXMAP, rc.root, static_cast<int16_t>(r.x), static_cast<int16_t>(r.y),
+                      static_cast<uint16_t>(r.w), static_cast<uint16_t>(r.h), ~0u),
+        nullptr);
     if (!reply) return shot;
     std::unique_ptr<xcb_get_image_reply_t, void (*)(void*)> hold(reply, std::free);
     // A 24- or 32-bit screen keeps 32 bits a pixel, blue first.

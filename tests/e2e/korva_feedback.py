@@ -133,17 +133,37 @@ def outside_differs(now, reference, box):
     return rows
 
 
-def menu_states(bar, titles):
-    """'E' (enabled: dark text) or 'G' (grayed: no dark text) per title."""
-    return "".join("E" if any(is_dark(bar, x, y) for x in range(a, b + 1) for y in range(bar.height)) else "G"
-                   for a, b in titles[:5])
+def bar_background(bar):
+    """The colour most of the menu bar has."""
+    seen = {}
+    for y in range(bar.height):
+        for x in range(bar.width):
+            p = bar.at(x, y)
+            seen[p] = seen.get(p, 0) + 1
+    return max(seen, key=seen.get)
+
+
+def menu_states(bar, titles, background):
+    """Per title: 'E' enabled (dark text), 'G' grayed (text, none of it
+    dark), '-' no text at all."""
+    states = ""
+    for a, b in titles[:5]:
+        pixels = [bar.at(x, y) for x in range(a, b + 1) for y in range(bar.height)]
+        if any(is_dark(bar, x, y) for x in range(a, b + 1) for y in range(bar.height)):
+            states += "E"
+        elif any(p != background for p in pixels):
+            states += "G"
+        else:
+            states += "-"
+    return states
 
 
 def watch(args):
     kind, folder, choice_file = args
     ox, oy, bx, by, bw, bh = read_geometry(folder)
     reference = load(folder, "title.raw", REGION_W, REGION_H)
-    titles = menu_titles(load(folder, "bar.raw", bw, bh))
+    bar = load(folder, "bar.raw", bw, bh)
+    titles, background = menu_titles(bar), bar_background(bar)
     found_box = FOUND_BOX[kind]
     left_part = (found_box[0], found_box[1], WAIT_X - 1, found_box[3])
     wait_part = (WAIT_X, WAIT_BOX[1], WAIT_BOX[2], WAIT_BOX[3])
@@ -153,7 +173,7 @@ def watch(args):
     while time.time() - start < 40:
         t = time.time()
         now = xscreen.grab(ox, oy, REGION_W, REGION_H)
-        menus = menu_states(xscreen.grab(bx, by, bw, bh), titles)
+        menus = menu_states(xscreen.grab(bx, by, bw, bh), titles, background)
         if new_text(now, reference, left_part) > 20:
             state = "F"
         elif new_text(now, reference, wait_part) > 20:

@@ -118,14 +118,21 @@ TEST_F(ScreenWhileRoutineSleeps, RoutineDrawingShowsDuringItsSleep) {
     struct Case {
         const char* what;
         std::function<void()> draw;
-        Rect area;           // surface rectangle looked at
-        uint32_t shown;      // colour expected there
-        int at_least;        // pixels of that colour
+        Rect area;       // surface rectangle looked at
+        uint32_t shown;  // colour expected there
+        int at_least;    // pixels of that colour
     };
     const Case cases[] = {
-        {"filled rectangle", [] { gfx_set_color_rgb(bgr(0x2080C0)); gfx_rectangle(kFilled, 40, 30, 139, 89); },
-         {40, 30, 100, 60}, 0x2080C0, 100 * 60},
-        {"text", [] {
+        {"filled rectangle",
+         [] {
+             gfx_set_color_rgb(bgr(0x2080C0));
+             gfx_rectangle(kFilled, 40, 30, 139, 89);
+         },
+         {40, 30, 100, 60},
+         0x2080C0,
+         100 * 60},
+        {"text",
+         [] {
              fonts_initialize();
              font_set("t'tahoma'h30", 12);
              gfx_set_color_rgb(bgr(0xD0D0D0));
@@ -133,9 +140,16 @@ TEST_F(ScreenWhileRoutineSleeps, RoutineDrawingShowsDuringItsSleep) {
              gfx_move_to(x, y);
              text_out("Espere...", 9);
          },
-         {20, 100, 120, 40}, 0xD0D0D0, 30},
-        {"pixels", [] { for (int16_t i = 0; i < 50; ++i) gfx_set_pixel_rgb(static_cast<int16_t>(200 + i), 150, bgr(0x00FF00)); },
-         {200, 150, 50, 1}, 0x00FF00, 50},
+         {20, 100, 120, 40},
+         0xD0D0D0,
+         30},
+        {"pixels",
+         [] {
+             for (int16_t i = 0; i < 50; ++i) gfx_set_pixel_rgb(static_cast<int16_t>(200 + i), 150, bgr(0x00FF00));
+         },
+         {200, 150, 50, 1},
+         0x00FF00,
+         50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -165,10 +179,12 @@ TEST_F(ScreenWhileRoutineSleeps, ProgramThreadDrawingShowsWhileARoutineSleeps) {
     gfx_set_color_rgb(bgr(0xC04020));
     gfx_rectangle(kFilled, 10, 10, 59, 49);
     Snapshot shot;
-    const bool shown = wait_until([&] {
-        shot = rv::plat::screen_image(area);
-        return count(shot, 0xC04020) == 50 * 40 || g_routine.stage != 1;
-    }, 5);
+    const bool shown = wait_until(
+        [&] {
+            shot = rv::plat::screen_image(area);
+            return count(shot, 0xC04020) == 50 * 40 || g_routine.stage != 1;
+        },
+        5);
     const bool still_sleeping = g_routine.stage == 1;
     g_routine.looked = true;
     ASSERT_TRUE(shown);
