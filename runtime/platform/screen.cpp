@@ -37,6 +37,29 @@ QWidget* child_viewport(WindowHandle child) {
     return child->view->viewport();
 }
 
+// Input that a sleep left in the toolkit's queue is handled only when the
+// next event comes from the server; a message sent to a window of our own
+// (created by this connection, so it reaches no other client) is that
+// event, so the input is handled as soon as the message thread is back in
+// a loop that takes input, not at the next move of the mouse.
+void wake_for_held_input() {
+    xcb_connection_t* c = toolkit_connection();
+    if (!c) return;
+    static xcb_window_t waker = 0;
+    if (!waker) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        waker = xcb_generate_id(c);
+        xcb_create_window(c, 0, waker, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, 0, 0, nullptr);
+    }
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = waker;
+    message.type = XCB_ATOM_NOTICE;
+    xcb_send_event(c, 0, waker, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_flush(c);
+}
+
 }  // namespace
 
 void window_system_sync() {
@@ -58,6 +81,7 @@ void screen_catch_up() {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     window_system_sync();
+    wake_for_held_input();
 }
 
 void sleep_painting(int ms) {
@@ -81,6 +105,7 @@ void sleep_painting(int ms) {
     }
     // The last fraction of a millisecond.
     std::this_thread::sleep_until(until);
+    wake_for_held_input();
 }
 
 void child_paint_now(WindowHandle child, const Rect& r) {

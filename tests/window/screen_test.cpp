@@ -4,12 +4,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <thread>
 
 #include "runtime/window/globals.h"
+#include "runtime/window/mouse.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
@@ -48,6 +50,9 @@ void drawing_routine(int32_t&) {
 }
 
 void second_routine(int32_t&) { ++g_second_runs; }
+
+std::atomic<int> g_clicks{0};
+void on_click(int32_t&, int32_t&, int32_t&, int32_t&, int32_t&) { ++g_clicks; }
 
 class ScreenWhileRoutineSleeps : public ::testing::Test {
 protected:
@@ -211,6 +216,29 @@ TEST_F(ScreenWhileRoutineSleeps, CommandsAndCallsWaitForTheRoutine) {
     ASSERT_TRUE(still_sleeping);
     EXPECT_EQ(second_during, 0);
     EXPECT_FALSE(called_during);
+}
+
+// A click made while the routine sleeps (a real one, through the X server)
+// reaches the window's mouse callback only after the routine has returned.
+TEST_F(ScreenWhileRoutineSleeps, AClickWaitsForTheRoutine) {
+    if (std::system("command -v xdotool >/dev/null") != 0) GTEST_SKIP() << "xdotool is not installed";
+    g_clicks = 0;
+    ASSERT_EQ(mouse_register(0, kMouseLeftDown, on_click), 0);
+    const Rect at = on_screen(100, 100, 1, 1);
+    choose(draw_id_);
+    ASSERT_TRUE(wait_until([] { return g_routine.stage.load() == 1; }));
+    const std::string click = "xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1";
+    ASSERT_EQ(std::system(click.c_str()), 0);
+    // Several of the routine's sleeps pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(3 * kSleepStepMs));
+    const int clicks_during = g_clicks;
+    const bool still_sleeping = g_routine.stage == 1;
+    g_routine.looked = true;
+    const bool clicked_after = wait_until([] { return g_clicks.load() == 1; }, 10);
+    mouse_unregister(0, kMouseLeftDown);
+    ASSERT_TRUE(still_sleeping);
+    EXPECT_EQ(clicks_during, 0);
+    EXPECT_TRUE(clicked_after);
 }
 
 }  // namespace
