@@ -4,6 +4,7 @@
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -75,6 +76,13 @@ void screen_catch_up() {
     if (!app_exists() || !on_message_thread()) return;
     TaskHold hold;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    // A menu or box that just closed left its picture on the windows below
+    // it until the server's exposures come back, which on a busy machine
+    // takes a while: the windows are shown again from their backing store
+    // at once instead.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !w->isMinimized() && !(w->windowType() == Qt::Popup) && !w->paintingActive())
+            w->repaint();
     window_system_sync();
     // Exposures that came back (a menu or box that closed) and the paints
     // they ask for; input and queued calls wait.

@@ -6,7 +6,8 @@ and checks it as a student would see it.
       keeps the title screen and the enabled menu bar (taken before the
       request) in <folder>.
   korva_feedback.py watch <lesson|summary|print> <folder> <choice-time file>
-      polls the screen until the menus are enabled again after the feedback
+      polls the screen (and creates <folder>/watching_<kind> once it has
+      begun) until the menus are enabled again after the feedback
       (or 40 s), writes <folder>/timeline_<kind>.txt (seconds, state: F
       found text, W wait text, E erased, T anything else; menus 1 to 5:
       E enabled, G grayed; rows outside the feedback that differ from the
@@ -184,6 +185,9 @@ def watch(args):
             state = "T"
         seen_found = seen_found or state == "F"
         samples.append((t, state, menus, outside_differs(now, reference, found_box)))
+        if len(samples) == 1:
+            # The run makes its choice once the watch has begun.
+            open(os.path.join(folder, "watching_%s" % kind), "w").close()
         if seen_found and state in "ET" and menus == "EEEEE":
             break
         time.sleep(0.02)

@@ -79,8 +79,11 @@ WATCHER="$(cd "$(dirname "$0")" && pwd)/korva_feedback.py"
 watch_feedback() {
   local kind="$1" watcher left
   shift
+  rm -f "$FEEDBACK/watching_$kind"
   python3 "$WATCHER" watch "$kind" "$FEEDBACK" "$FEEDBACK/chosen_$kind" >"$FEEDBACK/result_$kind.txt" 2>&1 &
   watcher=$!
+  for _ in $(seq 300); do [ -e "$FEEDBACK/watching_$kind" ] && break; sleep 0.1; done
+  [ -e "$FEEDBACK/watching_$kind" ] || fail "the $kind watch did not begin"
   for left in $(seq $# -1 1); do
     [ "$left" -eq 1 ] && date +%s.%N >"$FEEDBACK/chosen_$kind"
     xdotool key --clearmodifiers "$1"
