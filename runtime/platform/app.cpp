@@ -87,31 +87,65 @@ namespace {
 // mutex, so that whatever the sender wrote before posting is visible to the
 // task (and thread checkers see the hand-over). Each posted toolkit event
 // runs exactly one task, keeping the order of posting.
-std::mutex g_tasks_lock;
-std::deque<std::function<void()>> g_tasks;
+//
+// Requests to paint go through a queue of their own: they also run while a
+// routine on the message thread sleeps and holds every other task (see
+// TaskHold), so that drawing from other threads keeps showing then.
+struct TaskQueue {
+    std::mutex lock;
+    std::deque<std::function<void()>> tasks;
+
+    std::function<void()> take() {
+        std::lock_guard<std::mutex> l(lock);
+        if (tasks.empty()) return {};
+        std::function<void()> task = std::move(tasks.front());
+        tasks.pop_front();
+        return task;
+    }
+};
+TaskQueue g_tasks;
+TaskQueue g_paint_tasks;
+// Message thread only: how many holds are in place, and how many task
+// events arrived meanwhile and wait to be posted again.
+int g_hold_depth = 0;
+int g_held_events = 0;
 
 void run_one_task() {
-    std::function<void()> task;
-    {
-        std::lock_guard<std::mutex> l(g_tasks_lock);
-        if (g_tasks.empty()) return;
-        task = std::move(g_tasks.front());
-        g_tasks.pop_front();
+    if (g_hold_depth > 0) {
+        ++g_held_events;
+        return;
     }
-    task();
+    if (std::function<void()> task = g_tasks.take()) task();
 }
 
-void enqueue(std::function<void()> task) {
+void run_one_paint_task() {
+    if (std::function<void()> task = g_paint_tasks.take()) task();
+}
+
+void enqueue(TaskQueue& queue, void (*runner)(), std::function<void()> task) {
     // The message thread takes the queue's lock (and the toolkit's own event
     // queue lock): a thread is never parked while it holds either.
     NoParkRegion no_park;
     {
-        std::lock_guard<std::mutex> l(g_tasks_lock);
-        g_tasks.push_back(std::move(task));
+        std::lock_guard<std::mutex> l(queue.lock);
+        queue.tasks.push_back(std::move(task));
     }
-    QMetaObject::invokeMethod(g_app, &run_one_task, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(g_app, runner, Qt::QueuedConnection);
 }
+
+void enqueue(std::function<void()> task) { enqueue(g_tasks, &run_one_task, std::move(task)); }
 }  // namespace
+
+TaskHold::TaskHold() { ++g_hold_depth; }
+
+TaskHold::~TaskHold() {
+    if (--g_hold_depth > 0 || g_held_events == 0) return;
+    // The held tasks run, in their order, once the message thread is back in
+    // a loop that lets them.
+    for (; g_held_events > 0; --g_held_events) QMetaObject::invokeMethod(g_app, &run_one_task, Qt::QueuedConnection);
+}
+
+bool tasks_held() { return g_hold_depth > 0; }
 
 bool call_on_message_thread(const std::function<void()>& fn) {
     if (!g_app || g_loop_ended) return false;
@@ -151,6 +185,11 @@ void post_to_message_thread(std::function<void()> fn) {
     enqueue(std::move(fn));
 }
 
+void post_paint_to_message_thread(std::function<void()> fn) {
+    if (!g_app || g_loop_ended) return;
+    enqueue(g_paint_tasks, &run_one_paint_task, std::move(fn));
+}
+
 void process_events() {
     if (g_app && on_message_thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
@@ -172,7 +211,12 @@ void beep() {
 int beep_count() { return g_beeps.load(); }
 
 void sleep_ms(int ms) {
-    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    if (ms <= 0) return;
+    if (g_app && on_message_thread() && g_loop_started) {
+        sleep_painting(ms);
+        return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 uint32_t current_thread_id() { return static_cast<uint32_t>(::syscall(SYS_gettid)); }

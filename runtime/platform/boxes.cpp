@@ -135,6 +135,10 @@ int show_box(const BoxRequest& req) {
     if (req.flags & kBoxTopmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     box.setObjectName(QStringLiteral("rvMessageBox"));
     box.exec();
+    // Gone from the screen before the caller goes on, even when that is a
+    // routine that holds the message thread.
+    box.hide();
+    screen_catch_up();
     QAbstractButton* clicked = box.clickedButton();
     for (auto& b : buttons)
         if (b.first == clicked) return b.second;

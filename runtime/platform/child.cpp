@@ -417,7 +417,7 @@ void child_scroll_pos(WindowHandle child, int* x, int* y) {
 
 void child_scroll_by_later(WindowHandle child, int dy) {
     if (!child || child->kind != WindowObject::Kind::Child || dy == 0) return;
-    post_to_message_thread([child, dy] {
+    post_paint_to_message_thread([child, dy] {
         if (!child_is_valid(child)) return;
         QScrollBar* bar = child->view->verticalScrollBar();
         bar->setValue(bar->value() + dy);
@@ -427,7 +427,7 @@ void child_scroll_by_later(WindowHandle child, int dy) {
 void child_request_repaint(WindowHandle child) {
     if (!child || child->kind != WindowObject::Kind::Child) return;
     if (child->repaint_pending.exchange(true)) return;
-    post_to_message_thread([child] {
+    post_paint_to_message_thread([child] {
         child->repaint_pending = false;
         if (child_is_valid(child)) child->view->viewport()->update();
     });

@@ -683,6 +683,9 @@ int dialog_run_modal(DialogHandle d) {
     }
     int result = o->result;
     destroy_now(o);
+    // Gone from the screen before the caller goes on, even when that is a
+    // routine that holds the message thread.
+    screen_catch_up();
     return result;
 }
 

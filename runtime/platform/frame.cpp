@@ -174,13 +174,12 @@ void FrameWindow::sync_system_button() {
 void FrameWindow::connect_command(QAction* action, int id) {
     QObject::connect(action, &QAction::triggered, this, [this, id] {
         // Commands are delivered after the menu has closed, as a posted
-        // message would be.
-        QMetaObject::invokeMethod(
-            this,
-            [this, id] {
-                if (events) events->command(id);
-            },
-            Qt::QueuedConnection);
+        // message would be, through the message thread's task queue: a
+        // routine that sleeps holds them, so none is entered inside another.
+        QPointer<FrameWindow> self(this);
+        post_to_message_thread([self, id] {
+            if (self && self->events) self->events->command(id);
+        });
     });
 }
 
@@ -302,6 +301,9 @@ bool frame_draw_menu_bar(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return false;
     fw->draw_menu_bar();
+    // Shown at once: a routine that grays its menus may hold the message
+    // thread for a long time.
+    frame_menu_bar_paint_now(frame);
     return true;
 }
 
@@ -402,12 +404,10 @@ void frame_close(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return;
     QPointer<FrameWindow> p(fw);
-    QMetaObject::invokeMethod(
-        fw,
-        [p] {
-            if (p) p->close();
-        },
-        Qt::QueuedConnection);
+    // Queued as a task: a routine that sleeps holds it until it returns.
+    post_to_message_thread([p] {
+        if (p) p->close();
+    });
 }
 
 void frame_set_status_bar_visible(WindowHandle frame, bool visible) {

@@ -100,7 +100,7 @@ void full_screen_close(WindowHandle view, WindowHandle frame_to_focus) {
 
 void full_screen_request_repaint(WindowHandle view) {
     if (!view || view != g_view.load()) return;
-    post_to_message_thread([view] {
+    post_paint_to_message_thread([view] {
         if (FullScreenWidget* w = widget_of(view)) {
             w->repaint_pending = false;
             w->update();

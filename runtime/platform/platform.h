@@ -54,7 +54,15 @@ bool call_on_message_thread(const std::function<void()>& fn);
 void post_to_message_thread(std::function<void()> fn);
 // Processes pending events once (message thread only).
 void process_events();
+// Message thread: brings the screen up to date without handling input or
+// queued calls: pending paints are done, exposures of closed menus and boxes
+// handled, and the window system has shown the result.
+void screen_catch_up();
 
+// Sleeps. On the message thread, once its loop runs, the windows keep
+// painting meanwhile (exposures, paints, requests to paint from other
+// threads) while input, menu commands and calls from other threads wait
+// until the sleep is over.
 void sleep_ms(int ms);
 uint32_t current_thread_id();
 uint32_t current_process_id();
@@ -351,6 +359,10 @@ void child_scroll_by_later(WindowHandle child, int dy);
 void child_request_repaint(WindowHandle child);
 // Message thread: paint now.
 void child_repaint_now(WindowHandle child);
+// Message thread: paints the part `r` of the child's client area now and
+// returns once the window system shows it (drawing done on the message
+// thread is seen at once, even while a routine holds that thread).
+void child_paint_now(WindowHandle child, const Rect& r);
 // Repaints the child's client area after `ms` milliseconds (message thread).
 // Requests made while one is waiting are folded into it.
 void child_repaint_later(WindowHandle child, int ms);
@@ -363,6 +375,16 @@ struct Snapshot {
     uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
 };
 Snapshot child_snapshot(WindowHandle child);
+// What the window system holds for the child's client area, windows above it
+// included: the X server's pixels, or the window's backing store where there
+// is no X server. Unlike child_snapshot nothing is painted for it (message
+// thread).
+Snapshot child_screen_image(WindowHandle child);
+// The child's client area in screen coordinates (message thread).
+Rect child_screen_rect(WindowHandle child);
+// Any thread: the pixels the X server shows in `r` (screen coordinates),
+// read over a connection of its own; empty without an X server.
+Snapshot screen_image(const Rect& r);
 
 // ---------------------------------------------------------------------------
 // Full-screen view: a borderless window covering the screen, painted through

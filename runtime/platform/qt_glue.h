@@ -27,6 +27,31 @@ inline Snapshot snapshot_of(const QImage& image) {
     return shot;
 }
 
+// Holds the cross-thread tasks of the message thread (not the requests to
+// paint) while it lives: their events are counted and posted again when the
+// last hold ends. Message thread only.
+class TaskHold {
+public:
+    TaskHold();
+    ~TaskHold();
+    TaskHold(const TaskHold&) = delete;
+    TaskHold& operator=(const TaskHold&) = delete;
+};
+bool tasks_held();
+
+// Queues a request to paint for the message thread; unlike other tasks it
+// also runs while tasks are held.
+void post_paint_to_message_thread(std::function<void()> fn);
+
+// The message thread's sleep: windows keep painting, input and queued calls
+// wait (screen.cpp).
+void sleep_painting(int ms);
+
+// The window system has carried out everything sent to it (screen.cpp).
+void window_system_sync();
+// Paints the frame's menu bar now (screen.cpp).
+void frame_menu_bar_paint_now(WindowHandle frame);
+
 // Registers the classic faces shipped with the system's font packages, once,
 // on the first call (from any thread).
 void register_fonts();

@@ -42,6 +42,9 @@ void application_dispatch(int id) {
     plat::MenuItem item;
     if (plat::menu_find_id(G().menu_bar, id, &owner, &pos) && plat::menu_get(owner, pos, item))
         checked = item.checked ? 1 : 0;
+    // The menu that was chosen from is gone from the screen before the
+    // routine starts, however long it then holds the message thread.
+    plat::screen_catch_up();
     cb(checked);
 }
 

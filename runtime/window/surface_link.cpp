@@ -116,12 +116,34 @@ void paint_kept_picture(SurfaceLink& s, plat::PaintContext& pc, int client_w, in
     paint_plan_into(pc, plan, s.picture.data(), s.picture_w, s.picture_h, s.picture_w, client_w, client_h);
 }
 
+// Drawing on the message thread (a menu routine, a dialog or mouse
+// callback) is shown before the operation returns: the routine may hold
+// the thread for long. The whole client area when the surface is busy.
+void paint_drawn_now(WindowState& ws, plat::WindowHandle handle, int x, int y, int w, int h) {
+    DrawState& ds = *ws.surface->ds;
+    plat::Rect r = plat::child_client_rect(handle);
+    {
+        std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+        if (lock.owns_lock()) {
+            const PaintPlan plan = surface_paint_plan(ds, ds.display_width, ds.display_height);
+            paint_plan_map_rect(plan, x, y, w, h, &r.x, &r.y, &r.w, &r.h);
+        }
+    }
+    plat::child_paint_now(handle, r);
+}
+
 // Drawing happened: the window (and the full-screen view showing it) shows
-// it at its next paint.
-void on_drawn(void* ctx, int, int, int, int) {
+// it at its next paint; several requests before the paint make one. Drawing
+// on the message thread is painted at once instead.
+void on_drawn(void* ctx, int x, int y, int w, int h) {
     auto* ws = static_cast<WindowState*>(ctx);
     if (ws->surface) ws->surface->picture_stale = true;
-    if (plat::WindowHandle h = ws->handle) plat::child_request_repaint(h);
+    if (plat::WindowHandle handle = ws->handle) {
+        if (plat::on_message_thread() && ws->surface)
+            paint_drawn_now(*ws, handle, x, y, w, h);
+        else
+            plat::child_request_repaint(handle);
+    }
     full_screen_drawn(ws);
 }
 

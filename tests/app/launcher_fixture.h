@@ -24,7 +24,7 @@ namespace launcher_test {
 struct SleepStep {
     int32_t ms = 0;
     std::vector<bool> menu_grayed;  // menus 1 to 5
-    rv::plat::Snapshot screen;      // the graphics window's client area
+    rv::plat::Snapshot screen;      // the graphics window's client area as shown
 };
 
 // One call of the desktop interface: "open" (the shell's open action) or
@@ -72,9 +72,9 @@ void choose(int menu, int index);
 // The label, flags and id of item `index` of menu `menu` (0: the title).
 rv::plat::MenuItem item(int menu, int index);
 
-// The graphics window's client area now.
 // The title screen as start-up painted it.
 const rv::plat::Snapshot& title_screen();
+// The graphics window's client area as the window system shows it now.
 rv::plat::Snapshot screen();
 
 }  // namespace launcher_test

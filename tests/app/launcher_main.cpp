@@ -41,8 +41,10 @@ void watch_sleep(const int32_t& ms) {
     SleepStep step;
     step.ms = ms;
     step.menu_grayed = menu_states();
-    // A timed run takes no pictures: their cost is the test's, not the launcher's.
-    if (!real_time) step.screen = rv::plat::child_snapshot(graphics_window());
+    // What the student sees during the sleep: the window's contents as the
+    // window system holds them, not a picture painted for the test. A timed
+    // run takes no pictures: their cost is the test's, not the launcher's.
+    if (!real_time) step.screen = rv::plat::child_screen_image(graphics_window());
     {
         std::lock_guard<std::mutex> l(record().lock);
         record().sleeps.push_back(std::move(step));
@@ -148,7 +150,11 @@ const rv::plat::Snapshot& title_screen() { return g_title; }
 
 rv::plat::Snapshot screen() {
     rv::plat::Snapshot shot;
-    rv::plat::call_on_message_thread([&] { shot = rv::plat::child_snapshot(graphics_window()); });
+    rv::plat::call_on_message_thread([&] {
+        // Repaints asked for by the program thread are done first.
+        rv::plat::process_events();
+        shot = rv::plat::child_screen_image(graphics_window());
+    });
     return shot;
 }
 

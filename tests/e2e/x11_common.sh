@@ -23,6 +23,19 @@ require_tools() {
 # screenshot <file name>: the whole screen into $OUT.
 screenshot() { import -window root "$OUT/$1" 2>/dev/null; }
 
+# The pixels the X server shows, read by xscreen.py over a connection of its
+# own (a Python module as well; see its usage). Checks of what a user sees
+# read the screen through these, never a picture the program paints for it.
+#   screen_pixel <x> <y>                     prints RRGGBB
+#   screen_save <file.ppm> <x> <y> <w> <h>   keeps a screen rectangle
+#   screen_find <RRGGBB> <length>            prints "X Y": the first place,
+#                                            row by row, where that many
+#                                            pixels of the colour start a row
+XSCREEN="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/xscreen.py"
+screen_pixel() { python3 "$XSCREEN" pixel "$1" "$2"; }
+screen_save() { python3 "$XSCREEN" save "$@"; }
+screen_find() { python3 "$XSCREEN" find "$1" "$2"; }
+
 # fail <message>: reports the failure, keeps the screen as it was in
 # $OUT/${FAILURE_SHOT:-failure.png}, shows $FAILURE_LOG when one is set, and
 # ends the run with status 1.
@@ -138,11 +151,4 @@ exit_with_yes() {
   wait "$APP"; status=$?
   APP=""
   [ "$status" -eq 0 ] || fail "exit status $status"
-}
-
-# screen_area <x> <y> <width> <height> <file.ppm>: that rectangle of the
-# screen as the X server holds it (not as the program would paint it on
-# demand), written as a binary PPM image.
-screen_area() {
-  import -window root -crop "${3}x${4}+${1}+${2}" +repage -depth 8 "ppm:$5" 2>/dev/null
 }

@@ -39,7 +39,7 @@ show() {
   : >"$OUT/${id}_$mode.sums"
   eval "$(xdotool getwindowgeometry --shell "$box")"
   for i in $(seq 10); do
-    screen_area "$X" "$Y" "$WIDTH" "$HEIGHT" "$OUT/${id}_${mode}_$i.ppm"
+    screen_save "$OUT/${id}_${mode}_$i.ppm" "$X" "$Y" "$WIDTH" "$HEIGHT"
     md5sum <"$OUT/${id}_${mode}_$i.ppm" | cut -d' ' -f1 >>"$OUT/${id}_$mode.sums"
     sleep 0.2
   done

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The launcher on a real X server (Xvfb with a window manager), driven by key
-# presses against a desktop made for the test: the summary opens through the
-# menus with its animation, a missing lesson gives the warning, and Sair ends
+# presses against a desktop made for the test: the summary and a lesson open
+# through the menus with their feedback read off the screen while it runs
+# (korva_feedback.py), a missing lesson gives the warning, and Sair ends
 # the program with status 0; the print chooser opens a chosen lesson's
 # editable form and the citation dialog opens and closes. The screenshots are
 # kept.
@@ -12,7 +13,7 @@ SOURCE_COURSE="$2"
 OUT="${3:-/tmp/rv_e2e_korva}"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert xdpyinfo xprop
+require_tools Xvfb xdotool openbox import convert xdpyinfo xprop xwininfo python3
 
 WORK="$(mktemp -d /tmp/rv_korva_e2e_XXXXXX)"
 FAILURE_SHOT=korva_failure.png
@@ -36,9 +37,9 @@ DESK
 printf '[Default Applications]\napplication/vnd.ms-powerpoint=recorder.desktop\nx-scheme-handler/https=recorder.desktop\n' \
   >"$WORK/config/mimeapps.list"
 
-# The course: the logo and the summary; lesson 5 is missing.
+# The course: the logo, the summary and lesson 2; lesson 5 is missing.
 cp "$SOURCE_COURSE/Logo.bmp" "$WORK/course/"
-cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$WORK/course/"
+cp "$SOURCE_COURSE/Sum"*".pps" "$SOURCE_COURSE/Aula_01.ppt" "$SOURCE_COURSE/Aula_02.pps" "$WORK/course/"
 
 cleanup() { x11_cleanup KILL; rm -rf "$WORK"; }
 trap cleanup EXIT
@@ -70,6 +71,27 @@ choose() {  # choose <menu key> <item key>: a menu item picked from the keyboard
 colour_count() {  # colour_count <png> <#RRGGBB>
   convert "$1" -format %c histogram:info:- | awk -v c="$2" 'index($0, c) {s += int($1)} END {print s + 0}'
 }
+FEEDBACK="$OUT/feedback"
+WATCHER="$(cd "$(dirname "$0")" && pwd)/korva_feedback.py"
+# watch_feedback <lesson|summary|print> <keys>...: watches the screen while
+# the keys are pressed (the last one makes the choice) and the feedback runs;
+# fails the test when what the screen showed was not the feedback.
+watch_feedback() {
+  local kind="$1" watcher left
+  shift
+  rm -f "$FEEDBACK/watching_$kind"
+  python3 "$WATCHER" watch "$kind" "$FEEDBACK" "$FEEDBACK/chosen_$kind" >"$FEEDBACK/result_$kind.txt" 2>&1 &
+  watcher=$!
+  for _ in $(seq 300); do [ -e "$FEEDBACK/watching_$kind" ] && break; sleep 0.1; done
+  [ -e "$FEEDBACK/watching_$kind" ] || fail "the $kind watch did not begin"
+  for left in $(seq $# -1 1); do
+    [ "$left" -eq 1 ] && date +%s.%N >"$FEEDBACK/chosen_$kind"
+    xdotool key --clearmodifiers "$1"
+    shift
+    sleep 0.3
+  done
+  wait "$watcher" || fail "$kind feedback on the screen: $(cat "$FEEDBACK/result_$kind.txt")"
+}
 
 wait_window '^korva$' || fail "the frame did not appear"
 FRAME=$(visible '^korva$')
@@ -86,19 +108,28 @@ white=$(colour_count "$OUT/korva_title.png" '#FFFFFF')
 [ "$grey" -gt 200000 ] || fail "no grey title screen ($grey grey pixels)"
 [ "$dark" -gt 2000 ] && [ "$white" -gt 200 ] || fail "no raised title ($dark dark, $white white pixels)"
 
-# Aulas > Sumario: the summary is handed to the desktop, then the animation.
-choose alt+a s
-for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
+# Where the surface and the menu bar are on the screen: the surface starts
+# with the first row of the grey title screen, the menu bar fills the
+# frame's top down to it.
+read -r SURFACE_X SURFACE_Y <<<"$(screen_find 909090 400)" || fail "no grey surface on the screen"
+FRAME_X=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left X/ {print $NF}')
+FRAME_Y=$(xwininfo -id "$FRAME" | awk '/Absolute upper-left Y/ {print $NF}')
+FRAME_W=$(xwininfo -id "$FRAME" | awk '/Width:/ {print $NF}')
+mkdir -p "$FEEDBACK"
+python3 "$WATCHER" title "$SURFACE_X" "$SURFACE_Y" "$FRAME_X" "$FRAME_Y" "$FRAME_W" $((SURFACE_Y - FRAME_Y)) "$FEEDBACK" ||
+  fail "the title screen or its menu bar could not be read"
+
+# Aulas > Sumario: the summary is handed to the desktop, then the feedback,
+# seen on the screen as it runs.
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+watch_feedback summary alt+a s
 grep -q "/course/Sum.*\.pps$" "$WORK/opened.log" || fail "the summary was not opened: $(cat "$WORK/opened.log" 2>/dev/null)"
-found=0
-for _ in $(seq 30); do
-  screenshot korva_summary.png
-  found=$(colour_count "$OUT/korva_summary.png" '#D0D0D0')
-  [ "$found" -gt 100 ] && break
-  sleep 0.1
-done
-[ "$found" -gt 100 ] || fail "the animation was not drawn"
-sleep 10  # the summary's feedback lasts 9.5 s; the window answers again after it
+
+# Aulas > Aula 02: the lesson's longer feedback.
+: >"$WORK/opened.log"
+xdotool windowactivate --sync "$FRAME" 2>/dev/null
+watch_feedback lesson alt+a 2
+grep -q "/course/Aula_02\.pps$" "$WORK/opened.log" || fail "lesson 2 was not opened: $(cat "$WORK/opened.log" 2>/dev/null)"
 
 # Aulas > Aula 05, which is missing: the warning.
 choose alt+a 5
@@ -122,11 +153,10 @@ xdotool windowactivate --sync "$CHOOSER" 2>/dev/null
 xdotool mousemove --window "$CHOOSER" $(((65 + 18) * 6 / 4)) $(((26 + 5) * 13 / 8)) click 1
 sleep 0.2
 screenshot korva_chooser_lesson.png
-xdotool key Return
-for _ in $(seq 100); do [ -s "$WORK/opened.log" ] && break; sleep 0.1; done
+# OK: the chooser goes, leaving no picture, and the feedback runs.
+watch_feedback print Return
 grep -q "/course/Aula_01\.ppt$" "$WORK/opened.log" || fail "the chooser did not open Aula_01.ppt: $(cat "$WORK/opened.log")"
 [ -z "$(visible '^KORVA I$')" ] || fail "the chooser stayed open"
-sleep 10  # the chooser's feedback lasts 9.5 s
 
 # Informacoes > Como Citar Este Trabalho: the citation dialog, closed with Escape.
 choose alt+i t
@@ -145,4 +175,4 @@ wait "$APP"
 STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-echo "PASS: title screen ($OUT/korva_title.png), summary opened with its animation, warning for a missing lesson, chooser opened Aula_01.ppt, citation dialog ($OUT/korva_citation.png), Sair status 0"
+echo "PASS: title screen ($OUT/korva_title.png), summary and lesson 2 opened with their feedback seen on the screen ($FEEDBACK), warning for a missing lesson, chooser opened Aula_01.ppt with its feedback, citation dialog ($OUT/korva_citation.png), Sair status 0"

@@ -54,7 +54,7 @@ for text in Running Paused Finished; do
 done
 field() {  # field <file.ppm>
   eval "$(xdotool getwindowgeometry --shell "$FRAME")"
-  screen_area "$X" "$((Y + HEIGHT - 44))" 120 44 "$1"
+  screen_save "$1" "$X" "$((Y + HEIGHT - 44))" 120 44
 }
 text_of() { python3 "$HERE/closest_label.py" "$1" "$OUT"/label_*.pgm; }
 # learn <state>: waits until the field holds still and differs from every
