@@ -18,8 +18,9 @@
 #include <thread>
 #include <vector>
 
+#include <ravendel/ravendel.h>
+
 #include "runtime/platform/platform.h"
-#include "runtime/ravendel.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <thread>
 
+#include <ravendel/mouse.h>
+
 #include "runtime/window/globals.h"
-#include "runtime/window/mouse.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
