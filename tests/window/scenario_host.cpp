@@ -159,6 +159,9 @@ std::string item_state(int menu, int index) {
 // --- Pausing a program that allocates, draws and writes ------------------
 
 std::atomic<bool> g_stop_work{false};
+// Blocks the program thread allocated, kept by the message thread until the
+// process ends (their static destructor frees them then).
+std::vector<std::vector<char>> g_kept_blocks;
 
 // The program thread's work: allocates and frees blocks of many sizes (most
 // of its time inside the allocator), draws, writes text, and hands blocks to
@@ -173,7 +176,9 @@ void busy_program() {
             gfx_set_color_rgb(x & 0xFFFFFF);
             gfx_rectangle(3, 0, 0, 40 + x % 100, 30);
             text_write("Ravendel\n");
-            rv::plat::post_to_message_thread([block = std::vector<char>(2000 + x % 3000)] { (void)block; });
+            rv::plat::post_to_message_thread([block = std::vector<char>(2000 + x % 3000)]() mutable {
+                if (g_kept_blocks.size() < 400) g_kept_blocks.push_back(std::move(block));
+            });
         }
     }
 }
