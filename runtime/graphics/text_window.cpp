@@ -8,6 +8,7 @@
 
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/graphics/text.h"
+#include "runtime/platform/platform.h"
 
 namespace rv::gfx {
 
@@ -259,10 +260,13 @@ int16_t text_write_to(DrawState& s, const char* text, int32_t length, bool empty
         text = " ";
         length = 1;
     }
-    std::lock_guard output(s.output_lock);
+    // Parked only between pieces, without the output lock.
+    rv::plat::ParkOnlyAtPoints park_between_pieces;
+    std::unique_lock output(s.output_lock);
     int ok = 1;
     // Long text goes in pieces of a few milliseconds each; between them the
-    // drawing lock is free, so the window paints and answers meanwhile.
+    // drawing lock is free, so the window paints and answers meanwhile, and
+    // a pause asked for meanwhile is taken there.
     for (int32_t at = 0; ok && at < length;) {
         Rect touched;
         bool show;
@@ -280,7 +284,15 @@ int16_t text_write_to(DrawState& s, const char* text, int32_t length, bool empty
             show = shows_drawing(s);
         }
         finish(s, touched, show, follow);
-        if (at < length) let_waiters_in(s);
+        if (at < length) {
+            let_waiters_in(s);
+            if (rv::plat::thread_park_wanted()) {
+                // Parked without the output lock: the pause needs it free.
+                output.unlock();
+                rv::plat::thread_park_point();
+                output.lock();
+            }
+        }
     }
     return static_cast<int16_t>(ok);
 }

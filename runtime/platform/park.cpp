@@ -11,6 +11,9 @@
 //   C++ library, the toolkit, fontconfig) it may hold a lock nobody here
 //   knows of: the handler lets it run on and the parker sends the signal
 //   again a little later, until it meets the thread back in the program.
+// - Inside a stretch that parks only at its own park points (text output,
+//   which holds its output lock between them) the handler lets it run on
+//   until the next point.
 // - Inside a no-park region (where it holds a lock that the message thread
 //   takes, or where it waits in the runtime: a sleep, a read, a box) the
 //   handler only notes the request; the thread parks itself when it leaves
@@ -40,6 +43,7 @@ struct ParkSlot {
     std::atomic<int> want_park{0};     // set by thread_park, cleared by thread_unpark
     std::atomic<int> parked{0};        // 1 while the thread sits in its park
     std::atomic<int> region_depth{0};  // no-park regions entered
+    std::atomic<int> points_only{0};   // parked only at its park points
     std::atomic<unsigned> handled{0};  // park signals the handler has seen
     sem_t ack;                         // posted when the thread has parked
 };
@@ -115,7 +119,8 @@ void on_park_signal(int, siginfo_t*, void* context) {
     if (slot) {
         // Inside a no-park region the thread parks when it leaves the
         // region; inside a library it is asked again later.
-        if (slot->region_depth.load() == 0 && in_program_code(interrupted_at(context))) park_here(slot);
+        if (slot->region_depth.load() == 0 && slot->points_only.load() == 0 && in_program_code(interrupted_at(context)))
+            park_here(slot);
         slot->handled.fetch_add(1);
     }
     errno = saved;
@@ -190,7 +195,7 @@ ParkResult thread_park(ParkSlot* slot, int timeout_ms) {
         // Inside a no-park region (waiting for the message thread, say):
         // the thread parks itself on leaving it, before it runs any more of
         // the program.
-        if (slot->region_depth.load() > 0) return ParkResult::Parked;
+        if (slot->region_depth.load() > 0 && slot->points_only.load() == 0) return ParkResult::Parked;
         auto now = std::chrono::steady_clock::now();
         if (now > until) break;
         // One signal at a time: a new one only once the last was handled
@@ -232,6 +237,25 @@ bool thread_park_wanted() {
     return slot && slot->want_park.load() != 0;
 }
 
+void thread_park_point() {
+    ParkSlot* slot = t_slot;
+    if (!slot || slot->want_park.load() == 0) return;
+    // As a no-park region that ends here, with the points-only mark set
+    // aside for the moment.
+    int points = slot->points_only.exchange(0);
+    no_park_enter();
+    no_park_leave();
+    slot->points_only.store(points);
+}
+
+ParkOnlyAtPoints::ParkOnlyAtPoints() {
+    if (ParkSlot* slot = t_slot) slot->points_only.fetch_add(1);
+}
+
+ParkOnlyAtPoints::~ParkOnlyAtPoints() {
+    if (ParkSlot* slot = t_slot) slot->points_only.fetch_sub(1);
+}
+
 NoParkRegion::NoParkRegion() { no_park_enter(); }
 
 NoParkRegion::~NoParkRegion() { no_park_leave(); }
@@ -244,6 +268,8 @@ void no_park_leave() {
     ParkSlot* slot = t_slot;
     if (!slot) return;
     if (slot->region_depth.fetch_sub(1) != 1 || slot->want_park.load() == 0) return;
+    // Work that parks only at its own points goes on to the next one.
+    if (slot->points_only.load() > 0) return;
     // Asked to park while inside: park now. Both signals are held back so
     // that the handler does not park a second time and a restart sent
     // before the wait is kept for it.

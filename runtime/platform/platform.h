@@ -105,6 +105,20 @@ public:
     NoParkRegion(const NoParkRegion&) = delete;
     NoParkRegion& operator=(const NoParkRegion&) = delete;
 };
+// True when a pause wants the calling thread parked.
+bool thread_park_wanted();
+// A safe point: parks the calling thread here when a pause wants it (holding
+// no lock), else returns at once.
+void thread_park_point();
+// While one exists on a thread, a pause parks that thread only at its
+// thread_park_point calls (for work that holds a lock between them).
+class ParkOnlyAtPoints {
+public:
+    ParkOnlyAtPoints();
+    ~ParkOnlyAtPoints();
+    ParkOnlyAtPoints(const ParkOnlyAtPoints&) = delete;
+    ParkOnlyAtPoints& operator=(const ParkOnlyAtPoints&) = delete;
+};
 // The same as calls, for regions that do not follow a scope.
 void no_park_enter();
 void no_park_leave();

@@ -319,6 +319,32 @@ TEST_F(Pausing, AClickIntoAWindowAParkedThreadDrawsIsAnswered) {
     rv::choose_window(1024);
 }
 
+TEST_F(Pausing, APauseDuringLongTextOutputIsTakenBetweenItsPieces) {
+    // A thread of the program writes 200,000 characters at a time into the
+    // active window, holding its output lock for each whole text: the pause
+    // parks it between two pieces of output, and it writes on after Resume.
+    std::string text;
+    while (text.size() < 200000) text += "Ravendel pauses a long text between two of its pieces.\n";
+    on_ui([] { rv::plat::child_activate(rv::window_by_number(1024)->handle); });
+    std::atomic<bool> stop{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        rv::thread_record();
+        while (!stop) {
+            text_write(text.c_str());
+            ++written;
+        }
+    });
+    ASSERT_TRUE(wait_until([&] { return written > 0; }, 20));
+    for (int round = 0; round < 3; ++round) {
+        command(1008);
+        EXPECT_TRUE(wait_until([] { return pause_settled() && rv::program_paused(); }, 10)) << "round " << round;
+        command(1009);
+    }
+    stop = true;
+    writer.join();
+}
+
 TEST_F(Pausing, AProgramThatFinishesWhileThePauseIsTakenIsNotLeftParked) {
     // The pause taker waits for the window's drawing lock (held here); the
     // program finishes meanwhile. The thread it then parks is let go again
