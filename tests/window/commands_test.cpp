@@ -1,6 +1,8 @@
 // The standard commands: Pause and Resume with their state table, stopping
 // threads that only compute or that draw, Size To Fit, Full Screen, the
 // command and navigation keys, and the help viewer's topics.
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -9,8 +11,6 @@
 #include <memory>
 #include <thread>
 #include <vector>
-
-#include <unistd.h>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/graphics.h"

@@ -3,12 +3,12 @@
 // order; OK or Yes when the list runs out; -1 leaves the box
 // up for ever) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
-#include <atomic>
 #include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -198,7 +198,8 @@ long answer_ms(long limit_ms) {
     auto from = std::chrono::steady_clock::now();
     rv::plat::post_to_message_thread([answered] { *answered = true; });
     for (;;) {
-        long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+        long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
         if (*answered) return ms;
         if (ms > limit_ms) return -1;
         std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -233,8 +234,8 @@ void pause_stress() {
             if (rv::G().program_state == 1) press(17);
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        say("KEYS " + std::to_string(keys) + " RESUMES " + std::to_string(resumes) + " WORST " +
-            std::to_string(worst) + " ms");
+        say("KEYS " + std::to_string(keys) + " RESUMES " + std::to_string(resumes) + " WORST " + std::to_string(worst) +
+            " ms");
         g_stop_work = true;
     });
     busy_program();
