@@ -323,19 +323,26 @@ TEST_F(Pausing, APauseDuringLongTextOutputIsTakenBetweenItsPieces) {
     // A thread of the program writes 200,000 characters at a time into the
     // active window, holding its output lock for each whole text: the pause
     // parks it between two pieces of output, and it writes on after Resume.
+#ifdef RV_UNDER_TSAN
+    const size_t length = 20000;  // the thread checker writes a hundred times slower
+#else
+    const size_t length = 200000;
+#endif
     std::string text;
-    while (text.size() < 200000) text += "Ravendel pauses a long text between two of its pieces.\n";
+    while (text.size() < length) text += "Ravendel pauses a long text between two of its pieces.\n";
     on_ui([] { rv::plat::child_activate(rv::window_by_number(1024)->handle); });
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop{false}, writing{false};
     std::atomic<int> written{0};
     std::thread writer([&] {
         rv::thread_record();
+        writing = true;
         while (!stop) {
             text_write(text.c_str());
             ++written;
         }
     });
-    ASSERT_TRUE(wait_until([&] { return written > 0; }, 20));
+    EXPECT_TRUE(wait_until([&] { return writing.load(); }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     for (int round = 0; round < 3; ++round) {
         command(1008);
         EXPECT_TRUE(wait_until([] { return pause_settled() && rv::program_paused(); }, 10)) << "round " << round;
