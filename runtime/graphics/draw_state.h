@@ -127,7 +127,7 @@ struct DrawState {
     int32_t caret_wanted = 1;     // 1: the caret is to be shown
     int32_t caret_created = 0;    // 1 once text was written to the window
     int32_t caret_shape = 0x0808; // width << 8 | height, in eighths of a cell
-    int32_t caret_hidden = 0;     // 1 while the window side keeps it off (marking)
+    std::atomic<int32_t> caret_hidden{0};  // 1 while the window side keeps it off (marking; any thread)
     // The text font: its face ("" for the default fixed-pitch face) and its
     // glyphs for the current cell, made at the first text output.
     std::string text_face;
@@ -158,6 +158,9 @@ struct DrawState {
     std::atomic<bool> has_surface{false};
 
     std::recursive_mutex lock;         // drawing lock
+    // Threads polling for the drawing lock (the message thread); long text
+    // output lets the lock go between its pieces while this is nonzero.
+    std::atomic<int> lock_wanted{0};
     std::recursive_mutex output_lock;  // text output, taken before `lock`
 
     // Called after something was drawn into the surface, with the physical

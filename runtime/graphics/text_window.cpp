@@ -1,11 +1,14 @@
 // Text windows: writing into the character grid, the text cursor, the text
 // window, wrapping and scrolling, and where the caret shows.
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 #include "runtime/graphics/gfx_internal.h"
 #include "runtime/graphics/text.h"
+#include "runtime/platform/platform.h"
 
 namespace rv::gfx {
 
@@ -171,17 +174,26 @@ void record(DrawState& s, int32_t column, const char* text, int32_t length, bool
 }
 
 // The text-writing loop. `control`: NUL, carriage return and line feed act;
-// otherwise every character is drawn. The drawing lock is held.
-int write_runs(Writer& w, const char* text, int32_t length, bool control, bool empty_record, int* follow_lines) {
+// otherwise every character is drawn. The drawing lock is held. Writing
+// starts at `*from` and stops after `until`, leaving in `*from` where the
+// next piece starts (`length` once the text is done).
+int write_runs(Writer& w, const char* text, int32_t length, bool control, bool empty_record, int* follow_lines,
+               int32_t* from, std::chrono::steady_clock::time_point until) {
     DrawState& s = w.s;
     s.caret_created = 1;
     const int32_t width = window_width(s);
+    const int32_t start = *from;
+    *from = length;  // unless a piece ends early
     if (width <= 0 || window_height(s) <= 0) return 0;
     if (s.text_cursor_row > window_height(s)) s.text_cursor_row = window_height(s);
     if (s.text_cursor_row < 1) s.text_cursor_row = 1;
     if (s.text_cursor_column < 1) s.text_cursor_column = 1;
-    int32_t i = 0;
+    int32_t i = start;
     while (i < length) {
+        if (i > start && std::chrono::steady_clock::now() > until) {
+            *from = i;
+            return 1;
+        }
         if (s.text_wrap && s.text_cursor_column > width) {
             if (next_row(w)) ++*follow_lines;
         }
@@ -219,6 +231,19 @@ int write_runs(Writer& w, const char* text, int32_t length, bool control, bool e
     return 1;
 }
 
+// How long one piece of text output holds the drawing lock at most.
+constexpr auto kPieceTime = std::chrono::milliseconds(4);
+
+std::chrono::steady_clock::time_point piece_deadline() { return std::chrono::steady_clock::now() + kPieceTime; }
+
+// Between two pieces of output, with the drawing lock free: while a thread
+// polls for the lock, waits (a little) until it has had it.
+void let_waiters_in(DrawState& s) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (s.lock_wanted.load() > 0 && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+}
+
 // Tells the window what changed and, with follow-output, to scroll along.
 void finish(DrawState& s, const Rect& touched, bool show, int follow_lines) {
     notify_drawn(s, touched, show);
@@ -231,27 +256,44 @@ void gfx_set_cell_glyph_source(CellGlyphSource source) { glyph_source.store(sour
 
 int16_t text_write_to(DrawState& s, const char* text, int32_t length, bool empty_record) {
     if (text == nullptr || length < 0) length = 0;
-    std::lock_guard output(s.output_lock);
-    Rect touched;
-    bool show;
-    int follow = 0;
-    int ok;
-    {
-        std::lock_guard guard(s.lock);
-        if (!s.has_surface.load(std::memory_order_acquire)) {
-            set_result(-1);
-            return 0;
-        }
-        Writer w(s);
-        if (empty_record)
-            ok = write_runs(w, " ", 1, true, true, &follow);
-        else
-            ok = write_runs(w, text, length, true, false, &follow);
-        if (!w.touched.empty()) s.modified = 1;
-        touched = w.touched;
-        show = shows_drawing(s);
+    if (empty_record) {
+        text = " ";
+        length = 1;
     }
-    finish(s, touched, show, follow);
+    // Parked only between pieces, without the output lock.
+    rv::plat::ParkOnlyAtPoints park_between_pieces;
+    std::unique_lock output(s.output_lock);
+    int ok = 1;
+    // Long text goes in pieces of a few milliseconds each; between them the
+    // drawing lock is free, so the window paints and answers meanwhile, and
+    // a pause asked for meanwhile is taken there.
+    for (int32_t at = 0; ok && at < length;) {
+        Rect touched;
+        bool show;
+        int follow = 0;
+        {
+            std::lock_guard guard(s.lock);
+            if (!s.has_surface.load(std::memory_order_acquire)) {
+                set_result(-1);
+                return 0;
+            }
+            Writer w(s);
+            ok = write_runs(w, text, length, true, empty_record, &follow, &at, piece_deadline());
+            if (!w.touched.empty()) s.modified = 1;
+            touched = w.touched;
+            show = shows_drawing(s);
+        }
+        finish(s, touched, show, follow);
+        if (at < length) {
+            let_waiters_in(s);
+            if (rv::plat::thread_park_wanted()) {
+                // Parked without the output lock: the pause needs it free.
+                output.unlock();
+                rv::plat::thread_park_point();
+                output.lock();
+            }
+        }
+    }
     return static_cast<int16_t>(ok);
 }
 
@@ -271,20 +313,26 @@ int16_t text_write_raw(const char* text, int16_t length) {
     DrawState* s = find_window();
     if (s == nullptr) return 0;
     const int32_t n = text == nullptr || length < 0 ? 0 : length;
-    Rect touched;
-    bool show;
-    int follow = 0;
-    {
-        std::lock_guard guard(s->lock);
-        Writer w(*s);
-        write_runs(w, text, n, false, false, &follow);
-        s->text_cursor_column = std::clamp(s->text_cursor_column, 1, std::max(window_width(*s), 1));
-        s->text_cursor_row = std::clamp(s->text_cursor_row, 1, std::max(window_height(*s), 1));
-        if (!w.touched.empty()) s->modified = 1;
-        touched = w.touched;
-        show = shows_drawing(*s);
+    for (int32_t at = 0; at < n || n == 0;) {
+        Rect touched;
+        bool show;
+        int follow = 0;
+        {
+            std::lock_guard guard(s->lock);
+            Writer w(*s);
+            write_runs(w, text, n, false, false, &follow, &at, piece_deadline());
+            if (at >= n) {
+                s->text_cursor_column = std::clamp(s->text_cursor_column, 1, std::max(window_width(*s), 1));
+                s->text_cursor_row = std::clamp(s->text_cursor_row, 1, std::max(window_height(*s), 1));
+            }
+            if (!w.touched.empty()) s->modified = 1;
+            touched = w.touched;
+            show = shows_drawing(*s);
+        }
+        finish(*s, touched, show, follow);
+        if (at >= n) break;
+        let_waiters_in(*s);
     }
-    finish(*s, touched, show, follow);
     return 1;
 }
 

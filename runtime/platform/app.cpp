@@ -154,14 +154,15 @@ bool call_on_message_thread(const std::function<void()>& fn) {
         return true;
     }
     // The caller waits on a semaphore that the message thread posts: the
-    // message thread never waits for a lock of the caller, which may be
-    // parked by a pause at any point of this wait.
+    // message thread never waits for a lock of the caller. A pause during
+    // the wait parks the caller when the call is over.
     struct Call {
         sem_t done;
         Call() { sem_init(&done, 0, 0); }
         ~Call() { sem_destroy(&done); }
     };
     auto call = std::make_shared<Call>();
+    NoParkRegion waiting;
     enqueue([call, &fn] {
         fn();
         sem_post(&call->done);
@@ -216,6 +217,9 @@ void sleep_ms(int ms) {
         sleep_painting(ms);
         return;
     }
+    // A runtime wait: a pause meanwhile parks the thread when it wakes. The
+    // callers hold no lock while they sleep.
+    NoParkRegion waiting;
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 

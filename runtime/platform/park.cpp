@@ -1,18 +1,35 @@
 // Stopping and restarting threads of the program from outside. The desktop
 // offers no call that suspends another thread, so each thread that may be
 // stopped is sent a signal of its own; the handler parks it in sigsuspend
-// until the restart signal arrives. A thread inside a no-park region (where
-// it holds a lock that the message thread takes) is not parked at once: the
-// handler notes the request and the thread parks itself when it leaves the
-// region.
+// until the restart signal arrives.
+//
+// A thread is parked only at a safe point, where it holds nothing another
+// thread may need:
+// - The handler parks the thread only when it was interrupted in the
+//   program's own code (the main executable, where the runtime is linked
+//   too). Inside a shared library (the C library's allocator or stdio, the
+//   C++ library, the toolkit, fontconfig) it may hold a lock nobody here
+//   knows of: the handler lets it run on and the parker sends the signal
+//   again a little later, until it meets the thread back in the program.
+// - Inside a stretch that parks only at its own park points (text output,
+//   which holds its output lock between them) the handler lets it run on
+//   until the next point.
+// - Inside a no-park region (where it holds a lock that the message thread
+//   takes, or where it waits in the runtime: a sleep, a read, a box) the
+//   handler only notes the request; the thread parks itself when it leaves
+//   the region, before it runs any more of the program, and counts as
+//   parked meanwhile.
 #include <errno.h>
+#include <link.h>
 #include <pthread.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <time.h>
+#include <ucontext.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -26,6 +43,8 @@ struct ParkSlot {
     std::atomic<int> want_park{0};     // set by thread_park, cleared by thread_unpark
     std::atomic<int> parked{0};        // 1 while the thread sits in its park
     std::atomic<int> region_depth{0};  // no-park regions entered
+    std::atomic<int> points_only{0};   // parked only at its park points
+    std::atomic<unsigned> handled{0};  // park signals the handler has seen
     sem_t ack;                         // posted when the thread has parked
 };
 
@@ -36,6 +55,49 @@ int resume_signal() { return SIGRTMIN + 4; }
 
 thread_local ParkSlot* t_slot = nullptr;
 std::mutex g_park_lock;  // one park or unpark at a time
+
+// The executable segments of the main program, read once before the first
+// signal can arrive.
+struct CodeRange {
+    uintptr_t begin = 0, end = 0;
+};
+constexpr int kMaxRanges = 8;
+CodeRange g_ranges[kMaxRanges];
+int g_range_count = 0;
+
+int note_program_ranges(dl_phdr_info* info, size_t, void*) {
+    // The first object listed is the main program itself.
+    for (int i = 0; i < info->dlpi_phnum && g_range_count < kMaxRanges; ++i) {
+        const ElfW(Phdr)& ph = info->dlpi_phdr[i];
+        if (ph.p_type != PT_LOAD || (ph.p_flags & PF_X) == 0) continue;
+        uintptr_t begin = info->dlpi_addr + ph.p_vaddr;
+        g_ranges[g_range_count++] = {begin, begin + ph.p_memsz};
+    }
+    return 1;
+}
+
+// The interrupted instruction's address, or 0 where it cannot be read (the
+// thread is then taken to be in the program).
+uintptr_t interrupted_at(void* context) {
+    auto* uc = static_cast<ucontext_t*>(context);
+    if (!uc) return 0;
+#if defined(__x86_64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+    return static_cast<uintptr_t>(uc->uc_mcontext.pc);
+#else
+    return 0;
+#endif
+}
+
+bool in_program_code(uintptr_t pc) {
+    if (pc == 0 || g_range_count == 0) return true;
+    for (int i = 0; i < g_range_count; ++i)
+        if (pc >= g_ranges[i].begin && pc < g_ranges[i].end) return true;
+    return false;
+}
 
 // Parks the calling thread while a park is wanted. The restart signal is
 // blocked on entry (by the handler's mask, or by the caller), so a restart
@@ -51,11 +113,16 @@ void park_here(ParkSlot* slot) {
     slot->parked.store(0);
 }
 
-void on_park_signal(int) {
+void on_park_signal(int, siginfo_t*, void* context) {
     int saved = errno;
     ParkSlot* slot = t_slot;
-    // Inside a no-park region the thread parks when it leaves the region.
-    if (slot && slot->region_depth.load() == 0) park_here(slot);
+    if (slot) {
+        // Inside a no-park region the thread parks when it leaves the
+        // region; inside a library it is asked again later.
+        if (slot->region_depth.load() == 0 && slot->points_only.load() == 0 && in_program_code(interrupted_at(context)))
+            park_here(slot);
+        slot->handled.fetch_add(1);
+    }
     errno = saved;
 }
 
@@ -64,9 +131,10 @@ void on_resume_signal(int) {}
 void install_handlers() {
     static std::once_flag once;
     std::call_once(once, [] {
+        dl_iterate_phdr(note_program_ranges, nullptr);
         struct sigaction sa {};
-        sa.sa_handler = on_park_signal;
-        sa.sa_flags = SA_RESTART;
+        sa.sa_sigaction = on_park_signal;
+        sa.sa_flags = SA_RESTART | SA_SIGINFO;
         sigemptyset(&sa.sa_mask);
         sigaddset(&sa.sa_mask, resume_signal());
         sigaction(park_signal(), &sa, nullptr);
@@ -91,6 +159,9 @@ struct SlotOwner {
 };
 thread_local SlotOwner t_owner;
 
+// How long the parker waits for one signal's answer before it asks again.
+constexpr auto kRetry = std::chrono::milliseconds(2);
+
 }  // namespace
 
 ParkSlot* thread_parkable_self() {
@@ -109,25 +180,34 @@ ParkSlot* thread_parkable_self() {
     return slot;
 }
 
-bool thread_park(ParkSlot* slot, int timeout_ms) {
-    if (!slot) return false;
+ParkResult thread_park(ParkSlot* slot, int timeout_ms) {
+    if (!slot) return ParkResult::Gone;
     std::lock_guard<std::mutex> l(g_park_lock);
-    if (!slot->alive.load() || slot == t_slot) return false;
+    if (!slot->alive.load() || slot == t_slot) return ParkResult::Gone;
     while (sem_trywait(&slot->ack) == 0) {
     }
     slot->want_park.store(1);
-    if (pthread_kill(slot->thread, park_signal()) != 0) {
-        slot->want_park.store(0);
-        return false;
-    }
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    unsigned sent = slot->handled.load();
+    auto asked = std::chrono::steady_clock::time_point{};
     for (;;) {
-        if (slot->parked.load() != 0) return true;
+        if (slot->parked.load() != 0) return ParkResult::Parked;
         // Inside a no-park region (waiting for the message thread, say):
         // the thread parks itself on leaving it, before it runs any more of
         // the program.
-        if (slot->region_depth.load() > 0) return true;
-        if (std::chrono::steady_clock::now() > until) break;
+        if (slot->region_depth.load() > 0 && slot->points_only.load() == 0) return ParkResult::Parked;
+        auto now = std::chrono::steady_clock::now();
+        if (now > until) break;
+        // One signal at a time: a new one only once the last was handled
+        // (the thread was in a library, or in a region it has left since).
+        if (slot->handled.load() == sent && now - asked > kRetry) {
+            if (pthread_kill(slot->thread, park_signal()) != 0) {
+                slot->want_park.store(0);
+                return ParkResult::Gone;
+            }
+            ++sent;
+            asked = now;
+        }
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);
         ts.tv_nsec += 200 * 1000L;
@@ -138,7 +218,9 @@ bool thread_park(ParkSlot* slot, int timeout_ms) {
         sem_timedwait(&slot->ack, &ts);
     }
     slot->want_park.store(0);
-    return false;
+    // Parked in the last moment (the restart is not sent: nobody will).
+    if (slot->parked.load() != 0 && slot->alive.load()) pthread_kill(slot->thread, resume_signal());
+    return slot->alive.load() ? ParkResult::Busy : ParkResult::Gone;
 }
 
 void thread_unpark(ParkSlot* slot) {
@@ -149,6 +231,30 @@ void thread_unpark(ParkSlot* slot) {
 }
 
 bool thread_is_parked(ParkSlot* slot) { return slot && slot->parked.load() != 0; }
+
+bool thread_park_wanted() {
+    ParkSlot* slot = t_slot;
+    return slot && slot->want_park.load() != 0;
+}
+
+void thread_park_point() {
+    ParkSlot* slot = t_slot;
+    if (!slot || slot->want_park.load() == 0) return;
+    // As a no-park region that ends here, with the points-only mark set
+    // aside for the moment.
+    int points = slot->points_only.exchange(0);
+    no_park_enter();
+    no_park_leave();
+    slot->points_only.store(points);
+}
+
+ParkOnlyAtPoints::ParkOnlyAtPoints() {
+    if (ParkSlot* slot = t_slot) slot->points_only.fetch_add(1);
+}
+
+ParkOnlyAtPoints::~ParkOnlyAtPoints() {
+    if (ParkSlot* slot = t_slot) slot->points_only.fetch_sub(1);
+}
 
 NoParkRegion::NoParkRegion() { no_park_enter(); }
 
@@ -162,6 +268,8 @@ void no_park_leave() {
     ParkSlot* slot = t_slot;
     if (!slot) return;
     if (slot->region_depth.fetch_sub(1) != 1 || slot->want_park.load() == 0) return;
+    // Work that parks only at its own points goes on to the next one.
+    if (slot->points_only.load() > 0) return;
     // Asked to park while inside: park now. Both signals are held back so
     // that the handler does not park a second time and a restart sent
     // before the wait is kept for it.

@@ -92,21 +92,40 @@ struct ParkSlot;
 // The calling thread's slot, made on first use (never the message thread's
 // business to park itself).
 ParkSlot* thread_parkable_self();
-// Stops the thread and returns once it is parked (true), or false when it
-// could not be parked within `timeout_ms` (thread gone, the caller itself).
-bool thread_park(ParkSlot* slot, int timeout_ms = 2000);
+// Stops the thread at a safe point: in the program's own code, or in a
+// no-park region (it then counts as parked and parks when it leaves). Gone:
+// the thread has ended, or it is the caller. Busy: it stayed in a library
+// or a region-less wait for `timeout_ms` and runs on.
+enum class ParkResult { Parked, Gone, Busy };
+ParkResult thread_park(ParkSlot* slot, int timeout_ms = 2000);
 // Lets a parked thread go on; returns at once.
 void thread_unpark(ParkSlot* slot);
 bool thread_is_parked(ParkSlot* slot);
 // While one exists on a thread, that thread is not parked: a request that
 // arrives meanwhile parks it when the outermost region ends. Wraps the short
-// stretches where a thread holds a lock the message thread also takes.
+// stretches where a thread holds a lock the message thread also takes, and
+// the runtime's waits (sleeps, reads, calls to the message thread), which
+// must hold no lock of their own.
 class NoParkRegion {
 public:
     NoParkRegion();
     ~NoParkRegion();
     NoParkRegion(const NoParkRegion&) = delete;
     NoParkRegion& operator=(const NoParkRegion&) = delete;
+};
+// True when a pause wants the calling thread parked.
+bool thread_park_wanted();
+// A safe point: parks the calling thread here when a pause wants it (holding
+// no lock), else returns at once.
+void thread_park_point();
+// While one exists on a thread, a pause parks that thread only at its
+// thread_park_point calls (for work that holds a lock between them).
+class ParkOnlyAtPoints {
+public:
+    ParkOnlyAtPoints();
+    ~ParkOnlyAtPoints();
+    ParkOnlyAtPoints(const ParkOnlyAtPoints&) = delete;
+    ParkOnlyAtPoints& operator=(const ParkOnlyAtPoints&) = delete;
 };
 // The same as calls, for regions that do not follow a scope.
 void no_park_enter();

@@ -219,6 +219,12 @@ void fit_window_to_surface(WindowState& ws) {
     plat::Rect client = plat::child_client_rect(ws.handle);
     plat::Rect outer = plat::child_outer_rect(ws.handle);
     SurfaceFacts f = surface_facts(ws.surface);
+    // A window-state change is reported before the window's insides are
+    // laid out: the client area then still has its size from before, larger
+    // than the window itself. Shrinking by it would leave a window of one
+    // pixel that nobody sees; the insides' own resize comes once they are
+    // laid out and fits the window then.
+    if (client.w > outer.w || client.h > outer.h) return;
     int shrink_w = std::max(0, client.w - f.width);
     int shrink_h = std::max(0, client.h - f.height);
     if (shrink_w == 0 && shrink_h == 0) return;

@@ -98,11 +98,14 @@ void paste_used_up() {
 // Takes the next piece of the pasted text, expanded, of at most `room`
 // characters: a tab gives 8 blanks, a NUL a blank, a carriage return starts
 // the piece over (what follows overwrites it), a line feed ends the line and
-// the piece. Returns true when the line ended; `used_up` when nothing is left.
-bool take_paste_piece(size_t room, std::string& piece, bool& used_up) {
+// the piece. Returns true when the line ended; `used_up` when nothing is left;
+// `full` when the next character (a tab, say) did not fit in `room` and
+// waits for the next line.
+bool take_paste_piece(size_t room, std::string& piece, bool& used_up, bool* full = nullptr) {
     std::lock_guard<plat::NoParkMutex> lock(g_kb);
     piece.clear();
     used_up = false;
+    if (full) *full = false;
     if (!g_paste_pending) return false;
     bool ended = false;
     size_t at = 0;
@@ -120,13 +123,16 @@ bool take_paste_piece(size_t room, std::string& piece, bool& used_up) {
             ended = true;
             break;
         }
+        const size_t width = c == '\t' ? kTabWidth : 1;
+        if (c != '\r' && at + width > room) {
+            if (full) *full = true;
+            break;
+        }
         if (c == '\r') {
             at = 0;
         } else if (c == '\t') {
-            if (at + kTabWidth > room) break;
             for (int i = 0; i < kTabWidth; ++i) put(' ');
         } else {
-            if (at + 1 > room) break;
             put(c == '\0' ? ' ' : c);
         }
         ++g_paste_pos;
@@ -265,6 +271,8 @@ void wait_for_input(KeyWait& w, bool message_thread) {
         }
         return;
     }
+    // A runtime wait: a pause meanwhile parks the thread when the wait ends.
+    plat::NoParkRegion waiting;
     std::unique_lock<plat::NoParkMutex> lock(g_kb);
     w.wake.wait(lock, [&] { return !w.typed.empty() || w.woken || w.closed || (w.key_read && w.ended); });
 }
@@ -365,12 +373,13 @@ int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
         if (closed) break;
         if (paste) {
             const size_t room = editor.line.size() < kPasteRoom ? kPasteRoom - editor.line.size() : 0;
-            const bool ended = take_paste_piece(room, piece, used_up);
+            bool full = false;
+            const bool ended = take_paste_piece(room, piece, used_up, &full);
             if (used_up) paste_used_up();
             editor.line += piece;
-            // A line that fills the buffer ends here; the paste goes on with
-            // the next read.
-            if (ended || room == 0 || piece.size() >= room) {
+            // A line that fills the buffer (or has no room left for the next
+            // character) ends here; the paste goes on with the next read.
+            if (ended || full || room == 0 || piece.size() >= room) {
                 echo(*ws, piece + '\n');
                 std::lock_guard<plat::NoParkMutex> lock(g_kb);
                 w.ended = true;

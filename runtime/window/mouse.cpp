@@ -35,6 +35,8 @@ namespace {
 const char* const kModule = "rvgmouse";
 const char* const kPendingText = "Mouse input pending in ";
 constexpr int kAllEvents = (1 << kMouseEvents) - 1;
+// How long a click waits for the drawing lock of its window at most.
+constexpr int kMouseLockMs = 200;
 
 // Guards the waits of every window.
 std::mutex g_wait_lock;
@@ -156,7 +158,10 @@ int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t po
     DrawState* ds = surface_state(ws->surface);
     int x = 0, y = 0;
     {
-        std::lock_guard<std::recursive_mutex> lock(ds->lock);
+        // Never waiting without bound: a drawing thread gives the lock back
+        // within milliseconds; a click meanwhile held up longer is dropped.
+        auto lock = lock_for_command(*ds, kMouseLockMs);
+        if (!lock.owns_lock()) return 1;
         // The window itself, or the window that shows its surface full screen.
         if (native != ws->handle.load() && native != ds->display_window) return 1;
         mouse_surface_point(*ds, static_cast<int16_t>(position & 0xFFFF),

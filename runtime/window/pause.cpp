@@ -1,16 +1,22 @@
 // Pause and Resume.
 //
 // A pause stops every thread in the thread list (never the message thread)
-// with the platform's thread parking. It is taken on a short-lived thread,
-// the pause taker, which first takes the locks that the message thread
-// waits for (the window table lock, the thread list lock, and the active
-// window's output and drawing locks), so that no thread is parked while it
-// holds one of them; locks that the message thread only tries, or takes in
-// the platform's no-park regions, need no more. The message thread itself
-// never waits for the taker: it hears back through its queue.
+// with the platform's thread parking, which stops a thread only at a safe
+// point: in the program's own code, or in a runtime wait. It is taken on a
+// short-lived thread, the pause taker, which then checks that no parked
+// thread holds a lock the message thread waits for or tries (the window
+// table lock, the thread list lock, every window's drawing lock and the
+// active window's output lock); when one does, it lets the threads go and
+// tries again a moment later. The taker never waits for a lock, and the
+// message thread never waits for the taker: it hears back through its
+// queue. "Paused" shows only once every thread is parked; a thread that
+// cannot be stopped, or a program that finished meanwhile, lets every
+// parked thread go again.
 #include "runtime/window/pause.h"
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +32,10 @@ namespace rv {
 bool (*selection_end_hook)(WindowState& ws) = nullptr;
 
 namespace {
+
+// How long the taker tries to stop every thread at a safe point, holding no
+// runtime lock, before it gives the pause up.
+constexpr int kPauseTakeMs = 3000;
 
 // Message thread only.
 std::atomic<bool> g_taker{false};  // a pause taker is at work
@@ -49,42 +59,92 @@ void run_all(std::vector<std::function<void()>>& list) {
         if (fn) fn();
 }
 
-// The pause taker's work, on its own thread.
-void take_pause(WindowRef ws) {
+// True when none of the locks that the message thread waits for or tries
+// is held by another thread: the window table lock, the thread list lock,
+// the active window's output lock and every window's drawing lock. Each is
+// only tried, and given back at once.
+bool runtime_locks_free(const WindowRef& active) {
     RuntimeGlobals& g = G();
-    std::vector<plat::ParkSlot*> parked;
-    {
-        std::unique_lock<std::recursive_mutex> table(g.global_lock, std::defer_lock);
-        std::unique_lock<std::mutex> list(g.thread_list_lock, std::defer_lock);
-        DrawState* ds = ws ? surface_state(ws->surface) : nullptr;
-        if (ds) {
-            std::unique_lock<std::recursive_mutex> output(ds->output_lock, std::defer_lock);
-            std::unique_lock<std::recursive_mutex> drawing(ds->lock, std::defer_lock);
-            // All at once, backing off, whatever order the program takes them in.
-            std::lock(output, drawing, table, list);
-            for (ThreadRecord* r : g.thread_records)
-                if (r->parkable && plat::thread_park(r->park)) parked.push_back(r->park);
-        } else {
-            std::lock(table, list);
-            for (ThreadRecord* r : g.thread_records)
-                if (r->parkable && plat::thread_park(r->park)) parked.push_back(r->park);
-        }
+    std::unique_lock<std::recursive_mutex> table(g.global_lock, std::try_to_lock);
+    if (!table.owns_lock()) return false;
+    std::unique_lock<std::mutex> list(g.thread_list_lock, std::try_to_lock);
+    if (!list.owns_lock()) return false;
+    if (DrawState* ds = active ? surface_state(active->surface) : nullptr) {
+        std::unique_lock<std::recursive_mutex> output(ds->output_lock, std::try_to_lock);
+        if (!output.owns_lock()) return false;
     }
-    plat::post_to_message_thread([parked = std::move(parked), ws] {
-        g_parked = parked;
-        if (G().program_state == 0) program_state_set(1);
-        gray_application_items(true);
-        g_taker = false;
-        // Whatever was drawn before the pause shows now.
-        if (ws && ws->handle) plat::child_request_repaint(ws->handle);
-        run_all(g_waiting);
-    });
+    for (const WindowRef& w : g.window_table) {
+        DrawState* ds = w ? surface_state(w->surface) : nullptr;
+        if (!ds) continue;
+        std::unique_lock<std::recursive_mutex> drawing(ds->lock, std::try_to_lock);
+        if (!drawing.owns_lock()) return false;
+    }
+    return true;
 }
 
-void let_go() {
-    std::vector<plat::ParkSlot*> parked;
-    parked.swap(g_parked);
+void let_go(std::vector<plat::ParkSlot*>& parked) {
     for (plat::ParkSlot* p : parked) plat::thread_unpark(p);
+    parked.clear();
+}
+
+// The pause taker's work, on its own thread. It parks every thread of the
+// program at a safe point (the platform's rule), then checks that none of
+// them holds a runtime lock the message thread needs; when one does, it
+// lets them all go and tries again a moment later. The taker itself never
+// waits for a lock, so the message thread never waits for the taker.
+void take_pause(WindowRef active) {
+    RuntimeGlobals& g = G();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPauseTakeMs);
+    std::vector<plat::ParkSlot*> parked;
+    bool all = false;
+    for (;;) {
+        std::vector<plat::ParkSlot*> slots;
+        {
+            std::lock_guard<std::mutex> list(g.thread_list_lock);
+            for (ThreadRecord* r : g.thread_records)
+                if (r->parkable) slots.push_back(r->park);
+        }
+        bool busy = false;
+        for (plat::ParkSlot* slot : slots) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            plat::ParkResult result = plat::thread_park(slot, static_cast<int>(std::max<int64_t>(left.count(), 1)));
+            if (result == plat::ParkResult::Parked) parked.push_back(slot);
+            if (result == plat::ParkResult::Busy) {
+                busy = true;
+                break;
+            }
+        }
+        if (!busy && runtime_locks_free(active)) {
+            all = true;
+            break;
+        }
+        let_go(parked);
+        if (busy || std::chrono::steady_clock::now() > until) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    plat::post_to_message_thread([parked = std::move(parked), all, active]() mutable {
+        g_taker = false;
+        if (!all || G().program_state != 0) {
+            // A thread could not be stopped, or the program finished while
+            // the pause was being taken: nothing stays parked. A finished
+            // program takes the pause as it always does (the selection
+            // commands go on); a running one is not paused.
+            let_go(parked);
+            if (G().program_state == 2) {
+                run_all(g_waiting);
+            } else {
+                g_waiting.clear();
+                plat::beep();
+            }
+            return;
+        }
+        g_parked = parked;
+        program_state_set(1);
+        gray_application_items(true);
+        // Whatever was drawn before the pause shows now.
+        if (active && active->handle) plat::child_request_repaint(active->handle);
+        run_all(g_waiting);
+    });
 }
 
 }  // namespace
@@ -128,7 +188,7 @@ bool resume(bool* ended_selection) {
     if (g.program_state != 1) return true;  // finished: stays so
     program_state_set(0);
     gray_application_items(false);
-    let_go();
+    let_go(g_parked);
     return true;
 }
 
@@ -145,5 +205,7 @@ bool resume_ending_selection() {
 bool program_paused() { return G().program_state == 1; }
 
 bool pause_taking() { return g_taker; }
+
+bool pause_holds_threads() { return !g_parked.empty(); }
 
 }  // namespace rv

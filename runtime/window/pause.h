@@ -30,6 +30,9 @@ bool program_paused();
 // True while a pause is being taken.
 bool pause_taking();
 
+// True while a pause holds threads parked (message thread).
+bool pause_holds_threads();
+
 // Resume as Esc does it: true when a selection mode was ended, so the key
 // goes no further.
 bool resume_ending_selection();

@@ -9,6 +9,7 @@
 #include "runtime/graphics/draw_state.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/selection.h"
 #include "runtime/window/surface_link.h"
 #include "runtime/window/window_state.h"
 
@@ -23,7 +24,12 @@ void save_window_as_bitmap() {
 
     // The program's drawing waits while the user chooses and the file is
     // written, so the file shows one moment of the surface.
-    std::lock_guard guard(ds->lock);
+    // Tried, never waited for without bound.
+    auto guard = lock_for_command(*ds);
+    if (!guard.owns_lock()) {
+        plat::beep();
+        return;
+    }
     plat::SaveDialogRequest request;
     request.owner = g.frame;
     request.filters = {{"Bitmap Files(*.bmp)", "*.bmp"}, {"All Files(*.*)", "*.*"}};

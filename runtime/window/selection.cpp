@@ -245,11 +245,15 @@ void reset_selection(WindowState& ws) {
 
 std::unique_lock<std::recursive_mutex> lock_for_command(DrawState& ds, int ms) {
     std::unique_lock<std::recursive_mutex> lock(ds.lock, std::try_to_lock);
+    if (lock.owns_lock()) return lock;
+    // Long text output lets the lock go for a moment while it is wanted.
+    ds.lock_wanted.fetch_add(1);
     auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!lock.owns_lock() && std::chrono::steady_clock::now() < until) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
         lock.try_lock();
     }
+    ds.lock_wanted.fetch_sub(1);
     return lock;
 }
 

@@ -2,10 +2,13 @@
 #include <atomic>
 #include <thread>
 
+#include <ravendel/runtime.h>
+
 #include "runtime/window/boxes.h"
 #include "runtime/window/diag_link.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/menu_state.h"
+#include "runtime/window/pause.h"
 #include "runtime/window/program.h"
 #include "runtime/window/window_state.h"
 
@@ -63,6 +66,9 @@ int runtime_start(int argc, char** argv, const ProgramHooks& hooks) {
     int value = plat::run_message_loop();
     plat::set_thread_priority(plat::Priority::Normal);
     rtl_exit();
+    // Threads still parked by a pause never run again: the process ends
+    // here, without running the static destructors past them.
+    if (pause_holds_threads()) plat::process_exit(value);
     return value;
 }
 

@@ -38,10 +38,8 @@ void follow(void* ctx, int dy) {
 void set_caret_hidden(WindowState& ws, bool hidden) {
     DrawState* ds = surface_state(ws.surface);
     if (!ds) return;
-    {
-        std::lock_guard<std::recursive_mutex> lock(ds->lock);
-        ds->caret_hidden = hidden ? 1 : 0;
-    }
+    // Without the drawing lock: the program may hold it (parked, even).
+    ds->caret_hidden = hidden ? 1 : 0;
     if (plat::WindowHandle h = ws.handle) plat::child_request_repaint(h);
 }
 

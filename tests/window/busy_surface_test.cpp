@@ -1,10 +1,15 @@
 // The message thread never waits for a drawing lock held by another thread:
 // painting and sizing a window whose surface is busy go on with the picture
 // shown last, and the window catches up once the surface is free.
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <future>
 #include <mutex>
+#include <string>
+#include <thread>
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/graphics.h"
@@ -94,6 +99,37 @@ TEST_F(BusySurface, PaintAndResizeShowTheLastPictureWhileTheLockIsHeld) {
     rv::plat::Snapshot after = snapshot();
     ASSERT_GT(after.width, 60);
     EXPECT_EQ(after.at(20, 20), 0x0000FFu);
+}
+
+TEST_F(BusySurface, LongTextOutputLetsTheWindowAnswer) {
+    // 200,000 characters of text output, again and again, while the mouse
+    // moves over the window: each move is handled (under the window's
+    // drawing lock) and the message thread answers soon after.
+    std::string text;
+    while (text.size() < 200000) text += "Ravendel writes a long text into its window, line after line.\n";
+    on_ui([&] { rv::plat::child_activate(ws->handle); });
+    std::atomic<bool> writing{false}, done{false};
+    long worst_ms = 0;
+    std::thread user([&] {
+        ASSERT_TRUE(wait_until([&] { return writing.load(); }));
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            auto from = std::chrono::steady_clock::now();
+            on_ui([&] { rv::plat::child_post_mouse(ws->handle, kMouseMove, 0, 5 + i, 5 + i); });
+            on_ui([] {});  // after the move
+            long ms = static_cast<long>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count());
+            worst_ms = std::max(worst_ms, ms);
+        }
+        done = true;
+    });
+    for (int i = 0; i < 50 && !done; ++i) {
+        writing = true;
+        ASSERT_NE(text_write(text.c_str()), 0);
+    }
+    user.join();
+    std::printf("worst answer while writing: %ld ms\n", worst_ms);
+    EXPECT_LT(worst_ms, 500) << "the message thread waited for the text output";
 }
 
 }  // namespace

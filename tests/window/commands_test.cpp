@@ -1,19 +1,25 @@
 // The standard commands: Pause and Resume with their state table, stopping
 // threads that only compute or that draw, Size To Fit, Full Screen, the
 // command and navigation keys, and the help viewer's topics.
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/full_screen.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/pause.h"
+#include "runtime/window/surface_link.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
 
@@ -262,6 +268,135 @@ TEST_F(Pausing, ApplicationItemsGrayAndAreNotCalled) {
     choose();
     EXPECT_EQ(g_calls.load(), 1);
     menu_delete(m, 0);
+}
+
+// True when the message thread runs a posted task within `seconds`. A
+// message thread that does not is frozen for good: the run cannot go on.
+bool message_thread_answers(double seconds = 5) {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    rv::plat::post_to_message_thread([answered] { *answered = true; });
+    if (wait_until([&] { return answered->load(); }, seconds)) return true;
+    ADD_FAILURE() << "the message thread is frozen";
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+TEST_F(Pausing, AClickIntoAWindowAParkedThreadDrawsIsAnswered) {
+    // A thread of the program draws into a second window all the time while
+    // the first is active; the pause parks it, and a click then activates
+    // the second window and reaches its mouse handling.
+    constexpr int32_t kUnit = 45;
+    std::atomic<bool> stop{false}, ready{false};
+    std::atomic<int> drawn{0}, number{-1};
+    std::thread drawer([&] {
+        number = unit_open_window(kUnit, "Drawn");
+        WindowConfig c = sized(320, 200);
+        window_set_config(c);
+        ready = true;
+        for (int i = 0; !stop; ++i) {
+            gfx_set_color_rgb((i * 40) & 0xFFFFFF);
+            for (int k = 0; k < 20; ++k) gfx_rectangle(3, 0, 0, 300, 180);
+            drawn = i;
+        }
+        unit_close(kUnit, 0);
+    });
+    ASSERT_TRUE(wait_until([&] { return ready.load() && drawn > 3; }));
+    rv::WindowRef second = rv::window_ref(number);
+    ASSERT_TRUE(second);
+    for (int round = 0; round < 5; ++round) {
+        on_ui([] { rv::plat::child_activate(rv::window_by_number(1024)->handle); });
+        pause_and_wait();
+        on_ui([&] { rv::plat::child_post_mouse(second->handle, kMouseLeftDown, kMouseKeyLeft, 10, 10); });
+        EXPECT_TRUE(message_thread_answers()) << "round " << round;
+        on_ui([&] { rv::plat::child_post_mouse(second->handle, kMouseLeftUp, 0, 10, 10); });
+        EXPECT_TRUE(message_thread_answers()) << "round " << round;
+        command(1009);
+        int at = drawn;
+        EXPECT_TRUE(wait_until([&] { return drawn > at; }, 5)) << "round " << round;
+    }
+    stop = true;
+    drawer.join();
+    rv::choose_window(1024);
+}
+
+TEST_F(Pausing, APauseDuringLongTextOutputIsTakenBetweenItsPieces) {
+    // A thread of the program writes 200,000 characters at a time into the
+    // active window, holding its output lock for each whole text: the pause
+    // parks it between two pieces of output, and it writes on after Resume.
+#ifdef RV_UNDER_TSAN
+    const size_t length = 20000;  // the thread checker writes a hundred times slower
+#else
+    const size_t length = 200000;
+#endif
+    std::string text;
+    while (text.size() < length) text += "Ravendel pauses a long text between two of its pieces.\n";
+    on_ui([] { rv::plat::child_activate(rv::window_by_number(1024)->handle); });
+    std::atomic<bool> stop{false}, writing{false};
+    std::atomic<int> written{0};
+    std::thread writer([&] {
+        rv::thread_record();
+        writing = true;
+        while (!stop) {
+            text_write(text.c_str());
+            ++written;
+        }
+    });
+    EXPECT_TRUE(wait_until([&] { return writing.load(); }, 20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    for (int round = 0; round < 3; ++round) {
+        command(1008);
+        EXPECT_TRUE(wait_until([] { return pause_settled() && rv::program_paused(); }, 10)) << "round " << round;
+        command(1009);
+    }
+    stop = true;
+    writer.join();
+}
+
+TEST_F(Pausing, AProgramThatFinishesWhileThePauseIsTakenIsNotLeftParked) {
+    // The pause taker waits for the window's drawing lock (held here); the
+    // program finishes meanwhile. The thread it then parks is let go again
+    // and the state stays Finished.
+    Spinner spin;
+    spin.start();
+    DrawState* ds = rv::surface_state(rv::window_by_number(1024)->surface);
+    std::unique_lock<std::recursive_mutex> held(ds->lock);
+    command(1008);
+    EXPECT_FALSE(pause_settled());
+    rv::G().program_state = 2;
+    held.unlock();
+    EXPECT_TRUE(wait_until([] { return pause_settled(); }, 10));
+    EXPECT_EQ(rv::G().program_state.load(), 2);
+    EXPECT_TRUE(spin.goes_on()) << "the thread stayed parked";
+    rv::G().program_state = 0;
+    spin.finish();
+}
+
+TEST_F(Pausing, AThreadInsideTheCLibraryIsNotParkedThere) {
+    // A thread of the program blocked in read(): it could hold a lock of the
+    // C library there, so it is not parked, and the program is not shown as
+    // "Paused" when not every thread could be stopped.
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::atomic<bool> ready{false}, got{false};
+    std::thread reader([&] {
+        rv::thread_record();
+        ready = true;
+        char c;
+        got = read(fds[0], &c, 1) == 1;
+    });
+    ASSERT_TRUE(wait_until([&] { return ready.load(); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    int beeps = rv::plat::beep_count();
+    command(1008);
+    EXPECT_TRUE(wait_until([] { return pause_settled(); }, 20));
+    EXPECT_EQ(rv::G().program_state.load(), 0);
+    EXPECT_EQ(rv::plat::status_bar_texts(rv::G().frame).left, "Running");
+    EXPECT_GT(rv::plat::beep_count(), beeps);
+    ASSERT_EQ(write(fds[1], "x", 1), 1);
+    reader.join();
+    EXPECT_TRUE(got.load());
+    close(fds[0]);
+    close(fds[1]);
 }
 
 // Presses a key in the active window as the desktop delivers it.

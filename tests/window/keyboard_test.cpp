@@ -345,6 +345,28 @@ TEST_F(Keyboard, APastedLineThatTabsMakeLongerThanTheReadIsNotCut) {
     EXPECT_EQ(read(5), "next");
 }
 
+TEST_F(Keyboard, APastedTabWithoutRoomEndsTheLineWithoutABusyLoop) {
+    // 120 pasted characters start the line; a Tab pasted next needs 8 of
+    // the 6 places left, so the line ends there and the Tab starts the next
+    // one. The read never spins: it ends without Enter.
+    paste(std::string(120, 'a'));
+    std::atomic<bool> done{false}, needed_enter{false};
+    std::thread u([&] {
+        // The first paste taken, the read waits for more.
+        EXPECT_TRUE(wait_until([&] { return !rv::paste_pending() && status_message() == pending; }));
+        paste("\tz\n");
+        if (!wait_until([&] { return done.load(); }, 10)) {
+            needed_enter = true;
+            press(ws->handle, '\r');
+        }
+    });
+    EXPECT_EQ(read(), std::string(120, 'a'));
+    done = true;
+    u.join();
+    EXPECT_FALSE(needed_enter.load()) << "the read kept taking an empty piece";
+    EXPECT_EQ(read(), "        z");
+}
+
 TEST_F(Keyboard, APasteWakesAWaitingReadAndItsTypedStartIsKept) {
     std::thread u([&] {
         ASSERT_TRUE(wait_until([&] { return status_message() == pending; }));

@@ -305,4 +305,60 @@ INSTANTIATE_TEST_SUITE_P(
                       Ending{"fault", "fault", "", 157, "mvrtl: severe (157): Program Exception - access violation"}),
     [](const ::testing::TestParamInfo<Ending>& info) { return std::string(info.param.name); });
 
+// Pause and Exit against a program thread that allocates, frees, draws and
+// writes text all the time.
+Outcome run_long(const std::string& scenario, const std::string& env, int limit_s) {
+    std::string cmd = "QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=handle_segv=0:detect_leaks=0 " + env + " timeout " +
+                      std::to_string(limit_s) + " " SCENARIO_HOST " " + scenario + " 2>/dev/null";
+    Outcome r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(PauseStress, MessageThreadAnswersThroughRandomPauses) {
+    // Ctrl+S and Ctrl+Q at random moments for 20 s; after each key the
+    // message thread must answer a posted task within a second (the
+    // scenario ends with status 1 and "STALL" when it does not).
+    Outcome r = run_long("pause_stress", "RV_STRESS_SECONDS=20", 120);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out.find("STALL"), std::string::npos) << r.out;
+    size_t at = r.out.find("KEYS ");
+    ASSERT_NE(at, std::string::npos) << r.out;
+    long keys = 0, resumes = 0;
+    std::sscanf(r.out.c_str() + at, "KEYS %ld RESUMES %ld", &keys, &resumes);
+    std::printf("%s", r.out.substr(at, r.out.find('\n', at) - at + 1).c_str());
+    EXPECT_GT(resumes, 10) << r.out;
+}
+
+struct PausedExit {
+    const char* way;  // RV_EXIT_WAY
+    int status;
+};
+
+void PrintTo(const PausedExit& e, std::ostream* os) { *os << e.way; }
+
+class ExitWhilePaused : public ::testing::TestWithParam<PausedExit> {};
+
+TEST_P(ExitWhilePaused, EndsWithinFiveSeconds) {
+    // The scenario ends itself with 3 ("EXIT LATE") when the process is
+    // still there 5 s after the exit was asked.
+    for (int run = 0; run < 5; ++run) {
+        Outcome r = run_long("exit_paused", std::string("RV_EXIT_WAY=") + GetParam().way + " RV_BOX_ANSWERS=6", 60);
+        EXPECT_NE(r.out.find("PAUSED"), std::string::npos) << "run " << run << "\n" << r.out;
+        EXPECT_EQ(r.out.find("EXIT LATE"), std::string::npos) << "run " << run << "\n" << r.out;
+        EXPECT_EQ(r.status, GetParam().status) << "run " << run << "\n" << r.out;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtime, ExitWhilePaused,
+                         ::testing::Values(PausedExit{"key", 0}, PausedExit{"command", 0}, PausedExit{"close", 0},
+                                           PausedExit{"term", 2}),
+                         [](const ::testing::TestParamInfo<PausedExit>& info) { return std::string(info.param.way); });
+
 }  // namespace

@@ -3,14 +3,17 @@
 // order; OK or Yes when the list runs out; -1 leaves the box
 // up for ever) and logged to standard output as
 //   BOX <flags in hex>|<caption>|<text with \n shown as \\n>
+#include <signal.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <string>
@@ -25,6 +28,8 @@
 #include "runtime/window/boxes.h"
 #include "runtime/window/commands.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/keys.h"
+#include "runtime/window/pause.h"
 #include "runtime/window/window_state.h"
 
 namespace {
@@ -115,6 +120,7 @@ void leave_later() {
 int settings() {
     if (g_scenario == "hook_fails") return 0;
     if (g_scenario == "default_menus" || g_scenario == "idle_exit") return 1;
+    if (g_scenario == "pause_stress" || g_scenario == "exit_paused") return 1;
     if (g_scenario == "show_type") {
         // The frame's start-up show type, asked for inside the hook.
         const char* type = std::getenv("RV_TEST_SHOW");
@@ -153,8 +159,128 @@ std::string item_state(int menu, int index) {
     return state;
 }
 
+// --- Pausing a program that allocates, draws and writes ------------------
+
+std::atomic<bool> g_stop_work{false};
+// Blocks the program thread allocated, kept by the message thread until the
+// process ends (their static destructor frees them then).
+std::vector<std::vector<char>> g_kept_blocks;
+
+// The program thread's work: allocates and frees blocks of many sizes (most
+// of its time inside the allocator), draws, writes text, and hands blocks to
+// the message thread, which frees them there.
+void busy_program() {
+    std::vector<std::vector<char>> kept(64);
+    unsigned x = 12345;
+    for (long round = 0; !g_stop_work; ++round) {
+        x = x * 1103515245u + 12345u;
+        kept[x % kept.size()] = std::vector<char>(16 + x % 6000, 'x');
+        if (round % 300 == 0) {
+            gfx_set_color_rgb(x & 0xFFFFFF);
+            gfx_rectangle(3, 0, 0, 40 + x % 100, 30);
+            text_write("Ravendel\n");
+            rv::plat::post_to_message_thread([block = std::vector<char>(2000 + x % 3000)]() mutable {
+                if (g_kept_blocks.size() < 400) g_kept_blocks.push_back(std::move(block));
+            });
+        }
+    }
+}
+
+// The key path of the child window (Ctrl+S, Ctrl+Q, Ctrl+C), run on the
+// message thread without waiting for it.
+void press(int ch) {
+    rv::plat::post_to_message_thread([ch] {
+        if (rv::WindowState* ws = rv::window_by_number(1024)) rv::command_character(*ws, ch);
+    });
+}
+
+// Milliseconds until the message thread has run a posted task; -1 when it
+// has not within `limit_ms`.
+long answer_ms(long limit_ms) {
+    auto answered = std::make_shared<std::atomic<bool>>(false);
+    auto from = std::chrono::steady_clock::now();
+    rv::plat::post_to_message_thread([answered] { *answered = true; });
+    for (;;) {
+        long ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - from).count();
+        if (*answered) return ms;
+        if (ms > limit_ms) return -1;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+}
+
+// A thread outside the runtime (never parked) presses Ctrl+S and Ctrl+Q at
+// random moments for RV_STRESS_SECONDS (20) and checks after each key that
+// the message thread answers within a second.
+void pause_stress() {
+    const char* env = std::getenv("RV_STRESS_SECONDS");
+    const int seconds = env ? std::atoi(env) : 20;
+    std::thread driver([seconds] {
+        unsigned x = 777;
+        long keys = 0, resumes = 0, worst = 0;
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < until) {
+            x = x * 1103515245u + 12345u;
+            std::this_thread::sleep_for(std::chrono::microseconds(500 + x % 20000));
+            const bool paused = rv::G().program_state == 1;
+            press(paused ? 17 : 19);
+            ++keys;
+            if (paused) ++resumes;
+            long ms = answer_ms(1000);
+            if (ms < 0) {
+                say("STALL after " + std::to_string(keys) + " keys");
+                rv::plat::process_exit(1);
+            }
+            worst = std::max(worst, ms);
+        }
+        for (int i = 0; i < 500 && (rv::G().program_state == 1 || rv::pause_taking()); ++i) {
+            if (rv::G().program_state == 1) press(17);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        say("KEYS " + std::to_string(keys) + " RESUMES " + std::to_string(resumes) + " WORST " + std::to_string(worst) +
+            " ms");
+        g_stop_work = true;
+    });
+    busy_program();
+    driver.join();
+}
+
+// Pauses the busy program, then ends the process while it is paused: by
+// Ctrl+C, the Exit command or the frame's close request (RV_EXIT_WAY). The
+// process must end within 5 s.
+void exit_paused() {
+    std::thread([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        for (int i = 0; i < 500 && rv::G().program_state != 1; ++i) {
+            if (!rv::pause_taking() && i % 50 == 0) press(19);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        if (rv::G().program_state != 1) {
+            say("NOT PAUSED");
+            rv::plat::process_exit(4);
+        }
+        say("PAUSED");
+        const char* way = std::getenv("RV_EXIT_WAY");
+        const std::string w = way ? way : "key";
+        if (w == "key")
+            press(3);
+        else if (w == "command")
+            rv::plat::post_to_message_thread([] { rv::run_predefined_command(1000); });
+        else if (w == "close")
+            rv::plat::post_to_message_thread([] { rv::frame_post_close(); });
+        else
+            kill(getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        say("EXIT LATE");
+        rv::plat::process_exit(3);
+    }).detach();
+    busy_program();
+}
+
 void main_program() {
     const std::string& s = g_scenario;
+    if (s == "pause_stress") return pause_stress();
+    if (s == "exit_paused") return exit_paused();
     if (s == "exit_program_null") exit_program(nullptr);
     if (s == "exit_null_from_callback") {
         WindowConfig c{};
