@@ -53,8 +53,13 @@ void dlg_error(int32_t code, const char* a1 = nullptr, const char* a2 = nullptr)
 // The text a dialog error is reported with.
 std::string dlg_error_text(int32_t code, const char* a1, const char* a2);
 
-// Whether the process has a usable component system for ActiveX controls.
+// Whether the calling thread has initialised the component system
+// (COMINITIALIZE) that dialogs with ActiveX controls need.
 bool component_system_ready();
+// The error a dialog with ActiveX controls is refused with on the calling
+// thread: no container component exists here, and without the component
+// system the program is told to initialise it first.
+int32_t no_container_error();
 
 }  // namespace rv::dlg
 

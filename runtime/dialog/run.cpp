@@ -136,7 +136,8 @@ void scroll(DialogRecord& d, int id, int code, int pos) {
     }
     p = std::max(p, I(*e, 5));
     p = std::min(p, I(*e, 2));
-    if (e->kind == kCtlScrollBar) {
+    // The control shows the new position before the callback reads it.
+    if (e->kind == kCtlScrollBar || e->kind == kCtlSlider) {
         d.pushing = kTrue;
         plat::ctl_set(handle_of(d), id, plat::CtlProp::Pos, p);
         d.pushing = kFalse;
@@ -202,9 +203,12 @@ public:
         {
             CurrentGuard g(&d);
             if (!block_->modal) pull_all(d);
+            // The window is going: from here on the record is closed, so
+            // whatever the callback asks of this dialog (closing it again,
+            // emptying the record) finds nothing displayed.
+            d.window = 0;
             int32_t id = d.dialog_id, reason = INDEX_DESTROY;
             d.dialog_callback(d, id, reason);
-            if (!block_->modal) d.window = 0;
         }
         if (active_modeless_dialog == &d) active_modeless_dialog = nullptr;
         blocks().erase(h);
@@ -258,7 +262,7 @@ bool load_spec(DialogRecord& d, plat::DlgSpec& spec) {
     return decode_template(e.data, e.size, spec);
 }
 
-int32_t run_modal(DialogRecord& d, intptr_t owner) {
+int32_t run_modal(DialogRecord& d, intptr_t owner, int32_t refusal) {
     if (!d.table || d.window) return -1;
     DialogRecord* saved = running_modal_dialog;
     running_modal_dialog = &d;
@@ -273,7 +277,7 @@ int32_t run_modal(DialogRecord& d, intptr_t owner) {
     int32_t result = -1;
     if (is_true(own_entry(d).pending)) {
         // No container component for ActiveX controls exists here.
-        dlg_error(kDlgErrNoContainer);
+        dlg_error(refusal);
     } else {
         plat::DlgSpec spec;
         if (load_spec(d, spec)) {
@@ -312,10 +316,11 @@ int32_t DLGMODAL(DialogRecord& dlg) {
 int32_t dlg_modal_with_parent(DialogRecord& dlg, const intptr_t& owner) {
     int32_t result = -1;
     intptr_t o = owner;
+    int32_t refusal = no_container_error();
     if (plat::on_message_thread())
-        result = run_modal(dlg, o);
+        result = run_modal(dlg, o, refusal);
     else
-        plat::call_on_message_thread([&] { result = run_modal(dlg, o); });
+        plat::call_on_message_thread([&] { result = run_modal(dlg, o, refusal); });
     return result;
 }
 
@@ -323,11 +328,12 @@ int32_t DLGMODELESS(DialogRecord& dlg, const int32_t* show_command, const intptr
     int32_t show = show_command ? *show_command : 1;
     intptr_t o = owner ? *owner : 0;
     bool created = false;
+    int32_t refusal = no_container_error();
     auto run = [&] {
         if (!dlg.table || dlg.window) return;
         if (o == 0) o = current_dialog && current_dialog->window ? current_dialog->window : frame_handle();
         if (is_true(own_entry(dlg).pending)) {
-            dlg_error(kDlgErrNoContainer);
+            dlg_error(refusal);
             return;
         }
         plat::DlgSpec spec;

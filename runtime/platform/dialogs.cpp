@@ -52,6 +52,9 @@ constexpr uint32_t kWsSysMenu = 0x00080000;
 constexpr uint32_t kWsCaption = 0x00C00000;
 constexpr uint32_t kWsThickFrame = 0x00040000;
 constexpr uint32_t kDsCenter = 0x0800;
+constexpr uint32_t kBsDefPushButton = 1;
+// The command Enter sends when the dialog has no default push button.
+constexpr int kIdDefaultCommand = 1;
 
 bool same(const std::string& a, const char* b) {
     return QString::fromLatin1(a.c_str()).compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
@@ -190,13 +193,20 @@ public:
     DialogWindow(DialogObject* o, QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f), obj(o) {}
     DialogObject* obj;
 
-    // Enter outside a control that takes it: the default push button.
+    // Enter outside a push button: the template's default push button, or
+    // without one the dialog's default command, OK (1), as a click of that
+    // id. The toolkit's own choice (the next auto-default button after the
+    // focus) is not the dialog's.
     void press_default() {
-        for (QPushButton* b : findChildren<QPushButton*>())
-            if (b->isDefault() && b->isEnabled() && b->isVisible() && b->window() == this) {
-                b->click();
-                return;
-            }
+        if (!obj || obj->destroyed || !obj->events) return;
+        for (auto& c : obj->controls) {
+            if (c.cls != Cls::Button || (c.style & 0xF) != kBsDefPushButton || !c.w) continue;
+            if (c.w->isEnabled() && c.w->isVisible()) static_cast<QAbstractButton*>(c.w.data())->click();
+            return;
+        }
+        Control* ok = obj->find(kIdDefaultCommand);
+        if (ok && !ok->w->isEnabled()) return;
+        obj->events->command(obj, kIdDefaultCommand, kBnClicked);
     }
 
     void reject() override {
@@ -204,6 +214,20 @@ public:
     }
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        if (!enter || (e->modifiers() & ~Qt::KeypadModifier)) {
+            QDialog::keyPressEvent(e);
+            return;
+        }
+        // A push button with the focus takes Enter itself; anything else
+        // that lets it through leaves it to the dialog.
+        auto* pb = qobject_cast<QPushButton*>(focusWidget());
+        if (pb && pb->isEnabled() && pb->window() == this)
+            pb->click();
+        else
+            press_default();
+    }
     void closeEvent(QCloseEvent* e) override {
         e->ignore();
         if (obj && obj->events && !obj->destroyed) obj->events->command(obj, 2, 0);

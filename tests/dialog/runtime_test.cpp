@@ -75,14 +75,37 @@ TEST(ProgramThread, ModelessDialogIsReadAndWrittenAcrossThreads) {
 }
 
 TEST(ProgramThread, ActiveXDialogWarnsInABoxAndFails) {
-    DialogRecord d{};
-    ASSERT_TRUE(dlg_init(340, d));
-    EXPECT_EQ(DLGMODAL(d), -1);
-    std::lock_guard<std::mutex> l(g_boxes_lock);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered"),
-              std::string::npos);
-    dlg_uninit(d);
+    struct Case {
+        const char* what;
+        bool component_system;
+        const char* warning;
+    } cases[] = {
+        {"without the component system", false,
+         "COMINITIALIZE must be called for a dialog box containing ActiveX controls"},
+        {"with the component system", true,
+         "The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> l(g_boxes_lock);
+            g_boxes.clear();
+        }
+        int32_t status = -1;
+        if (c.component_system) {
+            COMINITIALIZE(status);
+            EXPECT_EQ(status, 0);
+        }
+        DialogRecord d{};
+        ASSERT_TRUE(dlg_init(340, d));
+        EXPECT_EQ(DLGMODAL(d), -1);
+        EXPECT_FALSE(DLGMODELESS(d));
+        if (c.component_system) COMUNINITIALIZE();
+        std::lock_guard<std::mutex> l(g_boxes_lock);
+        ASSERT_EQ(g_boxes.size(), 2u);
+        for (const std::string& box : g_boxes) EXPECT_NE(box.find(c.warning), std::string::npos) << box;
+        dlg_uninit(d);
+    }
 }
 
 namespace {
