@@ -6,8 +6,6 @@
 
 namespace rv::dlg {
 
-extern DialogRecord* initialising_dialog;
-
 namespace {
 
 int32_t idx(const int32_t* index) { return index ? *index : INDEX_DEFAULT; }
@@ -16,7 +14,7 @@ int32_t idx(const int32_t* index) { return index ? *index : INDEX_DEFAULT; }
 ControlEntry* access_row(DialogRecord& d, int32_t id) {
     ControlEntry* e = find_row(d, id);
     if (!e || is_true(e->duplicate)) return nullptr;
-    if (d.window && !is_true(e->pending) && initialising_dialog != &d) pull_row(d, *e);
+    if (d.window && !is_true(e->pending) && !initialising(d)) pull_row(d, *e);
     return e;
 }
 
@@ -25,7 +23,7 @@ void after_set(DialogRecord& d, ControlEntry* e) {
     if (!e) return;
     d.changed = kTrue;
     e->pending = kTrue;
-    if (d.window && current_dialog != &d) push(d, false);
+    if (d.window && !procedure_running(d)) push(d, false);
 }
 
 // Item count of list-like rows; positive index n is valid for 1..count.

@@ -691,14 +691,28 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     return o;
 }
 
+void dialog_show_modal(DialogHandle d) {
+    DialogObject* o = valid(d);
+    if (!o || o->ended || !o->win) return;
+    o->win->setWindowModality(Qt::ApplicationModal);
+    o->win->show();
+    o->win->raise();
+    o->win->activateWindow();
+}
+
+int dialog_destroy(DialogHandle d) {
+    DialogObject* o = valid(d);
+    if (!o) return -1;
+    int result = o->result;
+    destroy_now(o);
+    return result;
+}
+
 int dialog_run_modal(DialogHandle d) {
     DialogObject* o = valid(d);
     if (!o) return -1;
     if (!o->ended) {
-        o->win->setWindowModality(Qt::ApplicationModal);
-        o->win->show();
-        o->win->raise();
-        o->win->activateWindow();
+        dialog_show_modal(o);
         QEventLoop loop;
         o->loop = &loop;
         if (!o->ended) loop.exec();
@@ -713,10 +727,12 @@ void dialog_end(DialogHandle d, int result) {
     DialogObject* o = valid(d);
     if (!o) return;
     if (o->modal) {
+        bool first = !o->ended;
         o->ended = true;
         o->result = result;
         if (o->win) o->win->hide();
         if (o->loop) o->loop->quit();
+        if (first && o->events) o->events->ended(o, result);
         return;
     }
     destroy_now(o);

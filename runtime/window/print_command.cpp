@@ -133,6 +133,7 @@ struct ProgressEvents final : plat::DialogEvents {
     void scroll(plat::DialogHandle, int, int, int) override {}
     void resized(plat::DialogHandle, int) override {}
     void activated(plat::DialogHandle, bool) override {}
+    void ended(plat::DialogHandle, int) override {}
     void destroyed(plat::DialogHandle d) override {
         if (g_run && g_run->progress == d) g_run->progress = nullptr;
     }
