@@ -89,7 +89,7 @@ void end_paste_locked() {
 // message beneath it changes.
 void paste_used_up() {
     on_message([] {
-        status_message_withdraw(G().status_messages.locked);
+        status_message_withdraw();
         set_item_enabled(1022, false);
     });
 }
@@ -215,9 +215,9 @@ void announce(WindowState& ws, bool waiting) {
     std::string text = waiting ? kPendingText + ws.title() : std::string();
     on_message([&] {
         if (waiting) {
-            status_message_show(text, true);
+            status_message_show(text, StatusLock::set);
         } else {
-            status_message_withdraw(false);
+            status_message_withdraw(StatusLock::clear);
         }
         set_item_enabled(1023, waiting || keyboard_read_waiting());
     });
@@ -453,7 +453,7 @@ void paste_text(std::string text) {
         if (g_message_wait && !g_message_wait->key_read) g_message_wait->woken = true;
         if (was_pending) return;  // its message is up already
     }
-    status_message_show(kPasteText, G().status_messages.locked);
+    status_message_show(kPasteText);
     set_item_enabled(1022, true);
 }
 
@@ -463,7 +463,7 @@ void clear_paste_command() {
         if (!g_paste_pending) return;
         end_paste_locked();
     }
-    status_message_withdraw(G().status_messages.locked);
+    status_message_withdraw();
     set_item_enabled(1022, false);
 }
 
