@@ -91,6 +91,7 @@ void paste_used_up() {
     on_message([] {
         status_message_withdraw();
         set_item_enabled(1022, false);
+        set_item_enabled(1021, true);
     });
 }
 
@@ -294,7 +295,7 @@ int deliver_line(const std::string& line, char* buffer, int32_t length) {
     return static_cast<int>(n);
 }
 
-// Clears the reading flag on every way out.
+// Marks a single-key read in progress, on every way out.
 struct ReadingMark {
     WindowState& ws;
     explicit ReadingMark(WindowState& w) : ws(w) { ws.reading = true; }
@@ -302,7 +303,6 @@ struct ReadingMark {
 };
 
 int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
-    ReadingMark mark(*ws);
     ensure_configured(ws);
     const bool message_thread = on_message_thread();
     std::unique_lock<std::mutex> input(ws->input_lock, std::defer_lock);
@@ -455,6 +455,8 @@ void paste_text(std::string text) {
     }
     status_message_show(kPasteText);
     set_item_enabled(1022, true);
+    // Nothing more is pasted while pasted input is pending.
+    set_item_enabled(1021, false);
 }
 
 void clear_paste_command() {
@@ -465,6 +467,7 @@ void clear_paste_command() {
     }
     status_message_withdraw();
     set_item_enabled(1022, false);
+    set_item_enabled(1021, true);
 }
 
 void input_command() {

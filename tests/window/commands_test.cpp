@@ -250,15 +250,22 @@ void counted(int32_t&) { ++g_calls; }
 TEST_F(Pausing, ApplicationItemsGrayAndAreNotCalled) {
     int m = new_menu("&Work");
     ASSERT_EQ(menu_append(m, 4, "&Count", counted), 1);
+    // Items the program grayed or disabled itself.
+    ASSERT_EQ(menu_append(m, 1, "&Gray", counted), 1);
+    ASSERT_EQ(menu_append(m, 2, "&Disabled", counted), 1);
     int id = popup_item(m, 0).id;
     auto choose = [id] { on_ui([id] { rv::frame_events()->command(id); }); };
     g_calls = 0;
     pause_and_wait();
-    EXPECT_TRUE(popup_item(m, 0).grayed);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(popup_item(m, i).grayed) << i;
     choose();
     EXPECT_EQ(g_calls.load(), 0);
     command(1009);
+    // Resume gives each item its own state back.
     EXPECT_FALSE(popup_item(m, 0).grayed);
+    EXPECT_TRUE(popup_item(m, 1).grayed);
+    EXPECT_FALSE(popup_item(m, 2).grayed);
+    EXPECT_TRUE(popup_item(m, 2).disabled);
     choose();
     EXPECT_EQ(g_calls.load(), 1);
     menu_delete(m, 0);
@@ -423,12 +430,31 @@ TEST_F(Surface640, NavigationKeysScrollUnlessAReadWaits) {
         key(c.vk, c.mods);
         EXPECT_EQ(pos(), std::make_pair(c.x, c.y)) << "key " << c.vk << " mods " << c.mods;
     }
-    // While a read waits, the keys are the read's.
-    ws->reading = true;
+    auto waiting = [] {
+        std::string text;
+        on_ui([&] { text = rv::plat::status_bar_texts(rv::G().frame).right; });
+        return text == "Input pending in Fit";
+    };
+    // A line read never takes them: they scroll while it waits.
     auto before = pos();
-    key(rv::plat::kVkNext, 0);
+    std::thread user([&] {
+        ASSERT_TRUE(wait_until(waiting));
+        key(rv::plat::kVkPrior, 0);
+        on_ui([&] { rv::plat::child_post_key(ws->handle, rv::plat::kVkReturn, 0, "\r"); });
+    });
+    char line[8];
+    EXPECT_EQ(window_read_line(line, 8, number), 0);
+    user.join();
+    EXPECT_EQ(pos(), std::make_pair(before.first, std::max(0, before.second - client.h)));
+    // A single-key read takes them.
+    before = pos();
+    std::thread presser([&] {
+        ASSERT_TRUE(wait_until(waiting));
+        key(rv::plat::kVkNext, 0);
+    });
+    EXPECT_NE(window_read_key(), 0);
+    presser.join();
     EXPECT_EQ(pos(), before);
-    ws->reading = false;
 }
 
 TEST_F(Surface640, FullScreenShowsTheSurfaceScaledAndComesBack) {
