@@ -405,6 +405,10 @@ void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y
 // the key types (empty for keys that type nothing). Any thread; returns at
 // once. For tests and measurements.
 void child_post_key(WindowHandle child, int vk, int mods, const std::string& text);
+// A key held down for `presses` presses of one repeat run, as the desktop
+// delivers it: the first press, then pairs of an auto-repeat release and
+// press, then the release.
+void child_post_key_repeat(WindowHandle child, int vk, int mods, int presses);
 
 // Sounds the desktop's bell. Any thread.
 void beep();

@@ -599,17 +599,21 @@ TEST_F(PrintClip, KeysMoveAndShiftExtendsTheSelection) {
 }
 
 TEST_F(PrintClip, HeldKeysGoFasterUntilReleased) {
-    on_ui([&] {
-        rv::begin_marking(*ws, false);
-        // Three presses of one repeat run: 1 + 2 + 3 pixels.
-        for (int i = 0; i < 3; ++i) rv::select_key(*ws, plat::kVkRight, 0);
-    });
+    on_ui([&] { rv::begin_marking(*ws, false); });
     rv::SelectionState s;
+    // Held Right, five presses of one repeat run (an auto-repeat release
+    // between each two): 1 + 2 + 3 + 4 + 5 pixels; the real release ends
+    // the run.
+    plat::child_post_key_repeat(ws->handle, plat::kVkRight, 0, 5);
+    settle();
     on_ui([&] { s = ws->selection; });
-    EXPECT_EQ(s.moving_x, 6);
-    EXPECT_EQ(rv::selection_step_counter(), 3);
-    on_ui([&] { rv::selection_key_up(*ws, plat::kVkRight, 0); });
+    EXPECT_EQ(s.moving_x, 15);
     EXPECT_EQ(rv::selection_step_counter(), 0);
+    // The next run starts at one pixel again.
+    plat::child_post_key_repeat(ws->handle, plat::kVkRight, 0, 2);
+    settle();
+    on_ui([&] { s = ws->selection; });
+    EXPECT_EQ(s.moving_x, 18);
     on_ui([&] {
         for (int i = 0; i < 200; ++i) rv::select_key(*ws, plat::kVkDown, 0);
     });
