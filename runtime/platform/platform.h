@@ -369,6 +369,11 @@ Snapshot child_snapshot(WindowHandle child);
 // `events` (paint; key_down gets Esc and Enter with their modifiers; a close
 // from the desktop arrives as Esc). One at a time; message thread.
 WindowHandle full_screen_open(const std::string& caption, ChildEvents* events);
+// The view's size in pixels (message thread).
+Rect full_screen_rect(WindowHandle view);
+// Queues a mouse message for the view as the desktop delivers one, as
+// child_post_mouse does for a child window. Any thread; for tests.
+void full_screen_post_mouse(WindowHandle view, int event, int key_state, int x, int y);
 bool full_screen_is_open(WindowHandle view);
 // Closes the view and gives the focus to `frame_to_focus`.
 void full_screen_close(WindowHandle view, WindowHandle frame_to_focus);
