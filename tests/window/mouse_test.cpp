@@ -228,8 +228,11 @@ TEST_F(Mouse, ScrolledClickIsReportedInSurfacePixels) {
 
 TEST_F(Mouse, SizeToFitScalesTheClientPositionToTheSurface) {
     ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown, record), 0);
-    SizeRecord small{4, 0, 0, 15, 40};  // 320 x 240 client
+    SizeRecord frame{4, 0, 0, 700, 900};
+    window_set_size(kFrameUnit, frame);
+    SizeRecord small{4, 0, 0, 15, 40};  // 320 x 240 with scroll bars
     ASSERT_EQ(window_set_size(kUnit, small), 0);
+    settle();
     on_ui([&] { rv::plat::child_set_scroll(ws->handle, 1000, 800, 100, 50); });
     ws->scale_to_fit = true;
     rv::plat::Rect client;
@@ -237,15 +240,16 @@ TEST_F(Mouse, SizeToFitScalesTheClientPositionToTheSurface) {
         ws->update_view();
         client = rv::plat::child_client_rect(ws->handle);
     });
+    // Fitted, the window has no scroll bars.
     ASSERT_EQ(client.w, 320);
-    ASSERT_EQ(client.h, 240);
+    ASSERT_EQ(client.h, 241);
     post(kMouseLeftDown, kMouseKeyLeft, 100, 100);
     std::vector<Call> calls = take_calls();
     ASSERT_EQ(calls.size(), 1u);
     // The whole 1000 x 800 surface fills the client area; the scroll
     // position plays no part.
-    EXPECT_EQ(calls[0].x, 312);
-    EXPECT_EQ(calls[0].y, 333);
+    EXPECT_EQ(calls[0].x, 312);  // 100 x 1000 / 320
+    EXPECT_EQ(calls[0].y, 331);  // 100 x 800 / 241
     ws->scale_to_fit = false;
     on_ui([&] { ws->update_view(); });
 }
