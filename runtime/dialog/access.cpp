@@ -18,6 +18,14 @@ ControlEntry* access_row(DialogRecord& d, int32_t id) {
     return e;
 }
 
+// The frame every typed access shares: `op` gets the row of `id` (null
+// when there is none, or it is a duplicate), pulled when displayed and in
+// step, and runs where the dialog's windows live.
+template <typename Op>
+void with_row(DialogRecord& d, int32_t id, Op&& op) {
+    on_dialog_thread(d, [&] { op(access_row(d, id)); });
+}
+
 // Step 4 of the value setters.
 void after_set(DialogRecord& d, ControlEntry* e) {
     if (!e) return;
@@ -271,8 +279,7 @@ using namespace rv::dlg;
 
 int32_t dlg_set_int(DialogRecord& dlg, const int32_t& id, const int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = set_int(*e, idx(index), value);
         after_set(dlg, e);
     });
@@ -281,8 +288,7 @@ int32_t dlg_set_int(DialogRecord& dlg, const int32_t& id, const int32_t& value, 
 
 int32_t dlg_get_int(DialogRecord& dlg, const int32_t& id, int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (!e) return;
         int slot = int_slot(*e, idx(index));
         if (slot == 0) return;
@@ -294,8 +300,7 @@ int32_t dlg_get_int(DialogRecord& dlg, const int32_t& id, int32_t& value, const 
 
 int32_t dlg_set_logical(DialogRecord& dlg, const int32_t& id, const int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) {
             int slot = logical_slot(*e, idx(index));
             if (slot == 2 && e->kind == kCtlRadioButton) {
@@ -325,8 +330,7 @@ int32_t dlg_set_logical(DialogRecord& dlg, const int32_t& id, const int32_t& val
 
 int32_t dlg_get_logical(DialogRecord& dlg, const int32_t& id, int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (!e) return;
         int slot = logical_slot(*e, idx(index));
         if (slot == 0 || slot > e->logical_count) return;
@@ -340,8 +344,7 @@ int32_t dlg_set_text(DialogRecord& dlg, const int32_t& id, const char* text, con
                      const int32_t* index) {
     bool ok = false;
     std::string t = trim_right(text ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0);
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = set_text(*e, idx(index), t);
         after_set(dlg, e);
     });
@@ -351,8 +354,7 @@ int32_t dlg_set_text(DialogRecord& dlg, const int32_t& id, const char* text, con
 int32_t dlg_get_text(DialogRecord& dlg, const int32_t& id, char* text, const int32_t& length, const int32_t* index) {
     bool ok = false;
     std::string out;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = get_text(*e, idx(index), out);
     });
     if (ok && text && length > 0) {

@@ -495,12 +495,12 @@ namespace {
 // The toolkit's keys of the runtime's key codes other than letters, digits
 // and function keys.
 const int kQtKeys[][2] = {
-    {kVkBack, Qt::Key_Backspace}, {kVkTab, Qt::Key_Tab},       {kVkReturn, Qt::Key_Return},
+    {kVkBack, Qt::Key_Backspace}, {kVkTab, Qt::Key_Tab},         {kVkReturn, Qt::Key_Return},
     {kVkShift, Qt::Key_Shift},    {kVkControl, Qt::Key_Control}, {kVkMenu, Qt::Key_Alt},
-    {kVkPause, Qt::Key_Pause},    {kVkEscape, Qt::Key_Escape}, {kVkSpace, Qt::Key_Space},
-    {kVkPrior, Qt::Key_PageUp},   {kVkNext, Qt::Key_PageDown}, {kVkEnd, Qt::Key_End},
-    {kVkHome, Qt::Key_Home},      {kVkLeft, Qt::Key_Left},     {kVkUp, Qt::Key_Up},
-    {kVkRight, Qt::Key_Right},    {kVkDown, Qt::Key_Down},     {kVkInsert, Qt::Key_Insert},
+    {kVkPause, Qt::Key_Pause},    {kVkEscape, Qt::Key_Escape},   {kVkSpace, Qt::Key_Space},
+    {kVkPrior, Qt::Key_PageUp},   {kVkNext, Qt::Key_PageDown},   {kVkEnd, Qt::Key_End},
+    {kVkHome, Qt::Key_Home},      {kVkLeft, Qt::Key_Left},       {kVkUp, Qt::Key_Up},
+    {kVkRight, Qt::Key_Right},    {kVkDown, Qt::Key_Down},       {kVkInsert, Qt::Key_Insert},
     {kVkDelete, Qt::Key_Delete},
 };
 

@@ -1,7 +1,7 @@
 // The full-screen view: a borderless top-level window covering the whole
 // screen, painted by the runtime through the child-window events.
-#include <QGuiApplication>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>

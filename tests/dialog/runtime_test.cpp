@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "runtime/dialog/dlg_internal.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/platform/dialog_window.h"
 #include "runtime/platform/platform.h"
-#include "runtime/graphics/graphics.h"
 #include "runtime/ravendel.h"
 #include "runtime/window/window_state.h"
 #include "runtime/window/windows.h"

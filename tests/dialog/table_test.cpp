@@ -519,28 +519,51 @@ TEST(Access, IntegerIndexesOfEveryKind) {
         int32_t value;  // what it reads; 0: refused
     } cases[] = {
         // edit
-        {507, INDEX_DEFAULT, 5071}, {507, INDEX_TEXT_LENGTH, 5071}, {507, INDEX_POSITION, 5072},
+        {507, INDEX_DEFAULT, 5071},
+        {507, INDEX_TEXT_LENGTH, 5071},
+        {507, INDEX_POSITION, 5072},
         {507, INDEX_RANGE_MAX, 0},
         // scroll bar
-        {508, INDEX_DEFAULT, 5081}, {508, INDEX_POSITION, 5081}, {508, INDEX_RANGE_MAX, 5082},
-        {508, INDEX_SMALL_STEP, 5083}, {508, INDEX_BIG_STEP, 5084}, {508, INDEX_RANGE_MIN, 5085},
+        {508, INDEX_DEFAULT, 5081},
+        {508, INDEX_POSITION, 5081},
+        {508, INDEX_RANGE_MAX, 5082},
+        {508, INDEX_SMALL_STEP, 5083},
+        {508, INDEX_BIG_STEP, 5084},
+        {508, INDEX_RANGE_MIN, 5085},
         {508, INDEX_TICK_FREQ, 0},
         // spin
-        {512, INDEX_DEFAULT, 5121}, {512, INDEX_POSITION, 5121}, {512, INDEX_RANGE_MAX, 5122},
-        {512, INDEX_RANGE_MIN, 5125}, {512, INDEX_SMALL_STEP, 0}, {512, INDEX_BIG_STEP, 0},
+        {512, INDEX_DEFAULT, 5121},
+        {512, INDEX_POSITION, 5121},
+        {512, INDEX_RANGE_MAX, 5122},
+        {512, INDEX_RANGE_MIN, 5125},
+        {512, INDEX_SMALL_STEP, 0},
+        {512, INDEX_BIG_STEP, 0},
         // slider
-        {513, INDEX_DEFAULT, 5131}, {513, INDEX_POSITION, 5131}, {513, INDEX_RANGE_MAX, 5132},
-        {513, INDEX_SMALL_STEP, 5133}, {513, INDEX_BIG_STEP, 5134}, {513, INDEX_RANGE_MIN, 5135},
+        {513, INDEX_DEFAULT, 5131},
+        {513, INDEX_POSITION, 5131},
+        {513, INDEX_RANGE_MAX, 5132},
+        {513, INDEX_SMALL_STEP, 5133},
+        {513, INDEX_BIG_STEP, 5134},
+        {513, INDEX_RANGE_MIN, 5135},
         {513, INDEX_TICK_FREQ, 5136},
         // progress bar
-        {514, INDEX_DEFAULT, 5141}, {514, INDEX_POSITION, 5141}, {514, INDEX_RANGE_MAX, 5142},
-        {514, INDEX_RANGE_MIN, 5143}, {514, INDEX_BIG_STEP, 0},
+        {514, INDEX_DEFAULT, 5141},
+        {514, INDEX_POSITION, 5141},
+        {514, INDEX_RANGE_MAX, 5142},
+        {514, INDEX_RANGE_MIN, 5143},
+        {514, INDEX_BIG_STEP, 0},
         // lists and tabs (selection slot 1 of the list box is integer 2)
-        {509, INDEX_ITEM_COUNT, 5091}, {509, 1, 5092}, {510, INDEX_ITEM_COUNT, 5101}, {510, INDEX_STATE, 0},
-        {511, INDEX_ITEM_COUNT, 5111}, {511, INDEX_STATE, 5112}, {515, INDEX_ITEM_COUNT, 5151},
+        {509, INDEX_ITEM_COUNT, 5091},
+        {509, 1, 5092},
+        {510, INDEX_ITEM_COUNT, 5101},
+        {510, INDEX_STATE, 0},
+        {511, INDEX_ITEM_COUNT, 5111},
+        {511, INDEX_STATE, 5112},
+        {515, INDEX_ITEM_COUNT, 5151},
         {515, INDEX_STATE, 5152},
         // kinds without integers
-        {501, INDEX_DEFAULT, 0}, {504, INDEX_DEFAULT, 0},
+        {501, INDEX_DEFAULT, 0},
+        {504, INDEX_DEFAULT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.id << " index " << c.index);

@@ -1,6 +1,8 @@
 // The standard commands: Pause and Resume with their state table, stopping
 // threads that only compute or that draw, Size To Fit, Full Screen, the
 // command and navigation keys, and the help viewer's topics.
+#include "runtime/window/commands.h"
+
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "runtime/graphics/graphics.h"
-#include "runtime/window/commands.h"
 #include "runtime/window/full_screen.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
@@ -108,16 +109,13 @@ TEST_F(Pausing, StateTableWithKeepPaused) {
     spin.start();
     struct Step {
         const char* what;
-        int command;           // 1008, 1009, or 0 for a Pause with a follow-up
-        int state;             // program state afterwards
-        bool runs;             // the spinner advances afterwards
+        int command;  // 1008, 1009, or 0 for a Pause with a follow-up
+        int state;    // program state afterwards
+        bool runs;    // the spinner advances afterwards
     };
     const Step steps[] = {
-        {"Pause", 1008, 1, false},
-        {"Select-like Pause", 0, 1, false},
-        {"Resume after Select", 1009, 1, false},
-        {"Resume", 1009, 0, true},
-        {"Resume while running", 1009, 0, true},
+        {"Pause", 1008, 1, false}, {"Select-like Pause", 0, 1, false},      {"Resume after Select", 1009, 1, false},
+        {"Resume", 1009, 0, true}, {"Resume while running", 1009, 0, true},
     };
     std::atomic<int> followed{0};
     for (const Step& s : steps) {

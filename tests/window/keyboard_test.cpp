@@ -3,6 +3,8 @@
 // rests, the status bar and Input item while a read waits, reads on the
 // message thread, pasted clipboard text, single keys, Windows-1252 input,
 // records written to window units and the stream adapter.
+#include "runtime/window/keyboard.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -11,7 +13,6 @@
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/window/commands.h"
-#include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"

@@ -1,8 +1,9 @@
 // The status bar's message field: what shows after each show and withdraw.
+#include "runtime/window/status_message.h"
+
 #include <string>
 #include <vector>
 
-#include "runtime/window/status_message.h"
 #include "tests/window/runtime_fixture.h"
 
 namespace {
