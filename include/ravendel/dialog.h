@@ -143,6 +143,12 @@ int32_t dlg_is_dialog_message(const void* message, DialogRecord& dlg);
 int32_t DLGSETCTRLEVENTHANDLER(DialogRecord& dlg, const int32_t& id, void* routine, const int32_t& dispatch_id,
                                const int32_t* event_id = nullptr);
 
+// The component system of the calling thread, for dialogs holding ActiveX
+// controls; status 0 on success. Calls nest; each is undone by one
+// COMUNINITIALIZE.
+void COMINITIALIZE(int32_t& status);
+void COMUNINITIALIZE();
+
 // The window of control `id` of a displayed dialog, 0 when none; a tab
 // control's window is the owner to give DLGMODELESS for its pages.
 intptr_t dlg_control_window(DialogRecord& dlg, const int32_t& id);

@@ -6,8 +6,6 @@
 
 namespace rv::dlg {
 
-extern DialogRecord* initialising_dialog;
-
 namespace {
 
 int32_t idx(const int32_t* index) { return index ? *index : INDEX_DEFAULT; }
@@ -16,8 +14,16 @@ int32_t idx(const int32_t* index) { return index ? *index : INDEX_DEFAULT; }
 ControlEntry* access_row(DialogRecord& d, int32_t id) {
     ControlEntry* e = find_row(d, id);
     if (!e || is_true(e->duplicate)) return nullptr;
-    if (d.window && !is_true(e->pending) && initialising_dialog != &d) pull_row(d, *e);
+    if (d.window && !is_true(e->pending) && !initialising(d)) pull_row(d, *e);
     return e;
+}
+
+// The frame every typed access shares: `op` gets the row of `id` (null
+// when there is none, or it is a duplicate), pulled when displayed and in
+// step, and runs where the dialog's windows live.
+template <typename Op>
+void with_row(DialogRecord& d, int32_t id, Op&& op) {
+    on_dialog_thread(d, [&] { op(access_row(d, id)); });
 }
 
 // Step 4 of the value setters.
@@ -25,7 +31,7 @@ void after_set(DialogRecord& d, ControlEntry* e) {
     if (!e) return;
     d.changed = kTrue;
     e->pending = kTrue;
-    if (d.window && current_dialog != &d) push(d, false);
+    if (d.window && !procedure_running(d)) push(d, false);
 }
 
 // Item count of list-like rows; positive index n is valid for 1..count.
@@ -273,8 +279,7 @@ using namespace rv::dlg;
 
 int32_t dlg_set_int(DialogRecord& dlg, const int32_t& id, const int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = set_int(*e, idx(index), value);
         after_set(dlg, e);
     });
@@ -283,8 +288,7 @@ int32_t dlg_set_int(DialogRecord& dlg, const int32_t& id, const int32_t& value, 
 
 int32_t dlg_get_int(DialogRecord& dlg, const int32_t& id, int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (!e) return;
         int slot = int_slot(*e, idx(index));
         if (slot == 0) return;
@@ -296,8 +300,7 @@ int32_t dlg_get_int(DialogRecord& dlg, const int32_t& id, int32_t& value, const 
 
 int32_t dlg_set_logical(DialogRecord& dlg, const int32_t& id, const int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) {
             int slot = logical_slot(*e, idx(index));
             if (slot == 2 && e->kind == kCtlRadioButton) {
@@ -327,8 +330,7 @@ int32_t dlg_set_logical(DialogRecord& dlg, const int32_t& id, const int32_t& val
 
 int32_t dlg_get_logical(DialogRecord& dlg, const int32_t& id, int32_t& value, const int32_t* index) {
     bool ok = false;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (!e) return;
         int slot = logical_slot(*e, idx(index));
         if (slot == 0 || slot > e->logical_count) return;
@@ -342,8 +344,7 @@ int32_t dlg_set_text(DialogRecord& dlg, const int32_t& id, const char* text, con
                      const int32_t* index) {
     bool ok = false;
     std::string t = trim_right(text ? text : "", text && length > 0 ? static_cast<size_t>(length) : 0);
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = set_text(*e, idx(index), t);
         after_set(dlg, e);
     });
@@ -353,8 +354,7 @@ int32_t dlg_set_text(DialogRecord& dlg, const int32_t& id, const char* text, con
 int32_t dlg_get_text(DialogRecord& dlg, const int32_t& id, char* text, const int32_t& length, const int32_t* index) {
     bool ok = false;
     std::string out;
-    on_dialog_thread(dlg, [&] {
-        ControlEntry* e = access_row(dlg, id);
+    with_row(dlg, id, [&](ControlEntry* e) {
         if (e) ok = get_text(*e, idx(index), out);
     });
     if (ok && text && length > 0) {

@@ -54,17 +54,29 @@ void dlg_error(int32_t code, const char* a1 = nullptr, const char* a2 = nullptr)
 // The text a dialog error is reported with.
 std::string dlg_error_text(int32_t code, const char* a1, const char* a2);
 
-// Whether the process has a usable component system for ActiveX controls.
+// Whether the calling thread has initialised the component system
+// (COMINITIALIZE) that dialogs with ActiveX controls need.
 bool component_system_ready();
+// The error a dialog with ActiveX controls is refused with on the calling
+// thread: no container component exists here, and without the component
+// system the program is told to initialise it first.
+int32_t no_container_error();
 
 }  // namespace rv::dlg
 
 namespace rv::dlg {
 
-// Runtime-wide dialog pointers (message thread).
-extern DialogRecord* current_dialog;
+// The record whose dialog procedure runs on this thread, and the innermost
+// modal dialog this thread runs; each thread keeps its own.
+extern thread_local DialogRecord* current_dialog;
+extern thread_local DialogRecord* running_modal_dialog;
+// The modeless dialog last activated (message thread).
 extern DialogRecord* active_modeless_dialog;
-extern DialogRecord* running_modal_dialog;
+// Whether the record's dialog procedure is running on some thread (values
+// set meanwhile are pushed when it returns), and whether its controls are
+// being set up (rows are not pulled before the first push).
+bool procedure_running(const DialogRecord& d);
+bool initialising(const DialogRecord& d);
 
 // Per creation: stored with the dialog window.
 struct DialogStartBlock {
@@ -95,8 +107,10 @@ void pull_row(DialogRecord& d, ControlEntry& e);
 void pull_all(DialogRecord& d);
 // The first row with `id`; null when none.
 ControlEntry* find_row(DialogRecord& d, int32_t id);
-// Runs `fn` on the message thread when the dialog is displayed and the
-// caller is another thread; otherwise runs it here.
+// Runs `fn` where the dialog's windows live: on the message thread, waiting
+// for it from any other thread. A dialog's procedure may run on the
+// program thread; what it does to the record and the controls crosses
+// here, so the two threads never touch them at once.
 void on_dialog_thread(DialogRecord& d, const std::function<void()>& fn);
 
 // Tab pages; a page is found by the dialog id of its record.

@@ -52,6 +52,22 @@ void dlg_error(int32_t code, const char* a1, const char* a2) {
     traceback_report(text.c_str(), text.size(), &exit_code, &status);
 }
 
-bool component_system_ready() { return false; }
+namespace {
+// COMINITIALIZE calls not yet undone on this thread.
+thread_local int component_users = 0;
+}  // namespace
+
+bool component_system_ready() { return component_users > 0; }
+
+int32_t no_container_error() { return component_system_ready() ? kDlgErrNoContainer : kDlgErrNoComponentSystem; }
 
 }  // namespace rv::dlg
+
+void COMINITIALIZE(int32_t& status) {
+    ++rv::dlg::component_users;
+    status = 0;
+}
+
+void COMUNINITIALIZE() {
+    if (rv::dlg::component_users > 0) --rv::dlg::component_users;
+}

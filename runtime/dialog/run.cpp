@@ -1,6 +1,11 @@
 // Running dialogs: the dialog procedures, modal and modeless showing,
 // closing, notifications and scrolling.
+#include <condition_variable>
+#include <deque>
 #include <map>
+#include <mutex>
+#include <set>
+#include <string>
 
 #include <ravendel/records.h>
 #include <ravendel/windows.h>
@@ -12,14 +17,38 @@
 
 namespace rv::dlg {
 
-DialogRecord* current_dialog = nullptr;
+thread_local DialogRecord* current_dialog = nullptr;
 DialogRecord* active_modeless_dialog = nullptr;
-DialogRecord* running_modal_dialog = nullptr;
-// The record whose controls are being set up; its rows are not pulled
-// until the first push has written them.
-DialogRecord* initialising_dialog = nullptr;
+thread_local DialogRecord* running_modal_dialog = nullptr;
 
 namespace {
+
+// Records whose dialog procedure is running, and records whose controls
+// are being set up (their rows are not pulled until the first push has
+// written them). A procedure may run on the program thread while its
+// accesses run on the message thread, so both threads ask.
+struct RecordMarks {
+    plat::NoParkMutex lock;
+    std::multiset<const DialogRecord*> running, initialising;
+};
+
+RecordMarks& marks() {
+    static auto* m = new RecordMarks;
+    return *m;
+}
+
+void mark(std::multiset<const DialogRecord*>& set, const DialogRecord* r, bool on) {
+    std::lock_guard<plat::NoParkMutex> l(marks().lock);
+    if (on)
+        set.insert(r);
+    else if (auto it = set.find(r); it != set.end())
+        set.erase(it);
+}
+
+bool marked(std::multiset<const DialogRecord*>& set, const DialogRecord* r) {
+    std::lock_guard<plat::NoParkMutex> l(marks().lock);
+    return set.count(r) != 0;
+}
 
 std::map<plat::DialogHandle, DialogStartBlock*>& blocks() {
     static auto* m = new std::map<plat::DialogHandle, DialogStartBlock*>;
@@ -33,8 +62,21 @@ DialogStartBlock* block_of(plat::DialogHandle h) {
 
 struct CurrentGuard {
     DialogRecord* saved;
-    explicit CurrentGuard(DialogRecord* r) : saved(current_dialog) { current_dialog = r; }
-    ~CurrentGuard() { current_dialog = saved; }
+    DialogRecord* record;
+    explicit CurrentGuard(DialogRecord* r) : saved(current_dialog), record(r) {
+        current_dialog = r;
+        mark(marks().running, r, true);
+    }
+    ~CurrentGuard() {
+        mark(marks().running, record, false);
+        current_dialog = saved;
+    }
+};
+
+struct InitialisingGuard {
+    DialogRecord* record;
+    explicit InitialisingGuard(DialogRecord* r) : record(r) { mark(marks().initialising, r, true); }
+    ~InitialisingGuard() { mark(marks().initialising, record, false); }
 };
 
 void call(DialogRecord& d, ControlEntry& e, int slot, int32_t reason) {
@@ -56,8 +98,9 @@ void append_init_items(DialogRecord& d) {
     }
 }
 
-// Command and notify messages; true when a callback ran.
-bool dispatch(DialogRecord& d, int id, int code) {
+// Command and notify messages; true when a callback ran. `current` is the
+// tab control's current tab (from 0) when the message was sent.
+bool dispatch(DialogRecord& d, int id, int code, int current) {
     ControlEntry* e = find_row(d, id);
     if (!e || id == 0 || is_true(d.pushing)) return false;
     if (e->kind == kCtlScrollBar && !is_true(L(*e, 1))) return false;
@@ -96,17 +139,15 @@ bool dispatch(DialogRecord& d, int id, int code) {
             break;
         case kCtlTab:
             if (code == plat::kTcnSelChanging) {
-                int current = plat::ctl_get(handle_of(d), id, plat::CtlProp::Current) + 1;
-                I(*e, 2) = current;
+                I(*e, 2) = current + 1;
                 call(d, *e, 2, INDEX_SEL_CHANGING);
-                tab_hide_page(d, *e, current);
+                on_dialog_thread(d, [&] { tab_hide_page(d, *e, current + 1); });
                 push(d, false);
                 return false;
             }
             if (code == plat::kTcnSelChange) {
-                int current = plat::ctl_get(handle_of(d), id, plat::CtlProp::Current) + 1;
-                I(*e, 2) = current;
-                tab_show_page(d, *e, current);
+                I(*e, 2) = current + 1;
+                on_dialog_thread(d, [&] { tab_show_page(d, *e, current + 1); });
                 slot = 1, reason = INDEX_SEL_CHANGE;
             }
             break;
@@ -137,58 +178,122 @@ void scroll(DialogRecord& d, int id, int code, int pos) {
     }
     p = std::max(p, I(*e, 5));
     p = std::min(p, I(*e, 2));
-    if (e->kind == kCtlScrollBar) {
-        d.pushing = kTrue;
-        plat::ctl_set(handle_of(d), id, plat::CtlProp::Pos, p);
-        d.pushing = kFalse;
+    // The control shows the new position before the callback reads it.
+    if (e->kind == kCtlScrollBar || e->kind == kCtlSlider) {
+        int32_t shown = p;
+        on_dialog_thread(d, [&] {
+            d.pushing = kTrue;
+            plat::ctl_set(handle_of(d), id, plat::CtlProp::Pos, shown);
+            d.pushing = kFalse;
+        });
     }
     call(d, *e, 1, INDEX_CHANGED);
     push(d, false);
 }
 
-// The dialog procedure of one dialog window.
+// The thread a dialog's procedure and callbacks run on when it is not the
+// message thread: the program thread waiting in DLGMODAL. The message
+// thread hands it the work of each message and goes on at once, so a long
+// callback leaves the frame responsive; the waiting thread runs the work in
+// order, and its accesses to the controls cross back to the message thread.
+class DialogThread {
+public:
+    void hand_over(std::function<void()> work) {
+        {
+            std::lock_guard<plat::NoParkMutex> l(lock_);
+            work_.push_back(std::move(work));
+        }
+        ready_.notify_one();
+    }
+    // Runs handed-over work until `done` is set (by that work).
+    void serve(const bool& done) {
+        while (!done) {
+            std::function<void()> next;
+            {
+                std::unique_lock<plat::NoParkMutex> l(lock_);
+                ready_.wait(l, [&] { return !work_.empty(); });
+                next = std::move(work_.front());
+                work_.pop_front();
+            }
+            next();
+        }
+    }
+    // Runs the work handed over so far.
+    void drain() {
+        for (;;) {
+            std::function<void()> next;
+            {
+                std::lock_guard<plat::NoParkMutex> l(lock_);
+                if (work_.empty()) return;
+                next = std::move(work_.front());
+                work_.pop_front();
+            }
+            next();
+        }
+    }
+
+private:
+    plat::NoParkMutex lock_;
+    std::condition_variable_any ready_;
+    std::deque<std::function<void()>> work_;
+};
+
+// The calling thread's hand-over queue.
+DialogThread& this_dialog_thread() {
+    thread_local DialogThread t;
+    return t;
+}
+
+// The dialog procedure of one dialog window. Its events arrive on the
+// message thread; their work runs there, or on the dialog's own thread
+// when it has one.
 class Procedure : public plat::DialogEvents {
 public:
-    explicit Procedure(DialogStartBlock* b) : block_(b) {}
+    Procedure(DialogStartBlock* b, DialogThread* thread) : block_(b), thread_(thread) {}
 
     void initialised(plat::DialogHandle h) override {
         blocks()[h] = block_;
-        DialogRecord& d = *block_->record;
-        CurrentGuard g(&d);
-        d.window = reinterpret_cast<intptr_t>(h);
-        DialogRecord* saved_init = initialising_dialog;
-        initialising_dialog = &d;
-        append_init_items(d);
-        ControlEntry& own = own_entry(d);
-        if (own.text) plat::dialog_set_title(h, tb_text(own.text));
-        push(d, true);
-        initialising_dialog = saved_init;
-        int32_t id = d.dialog_id, reason = INDEX_INIT;
-        d.dialog_callback(d, id, reason);
-        push(d, false);
+        DialogRecord* r = block_->record;
+        work([r, h] {
+            DialogRecord& d = *r;
+            CurrentGuard g(&d);
+            d.window = reinterpret_cast<intptr_t>(h);
+            {
+                InitialisingGuard init(&d);
+                append_init_items(d);
+                ControlEntry& own = own_entry(d);
+                if (own.text) {
+                    std::string title = tb_text(own.text);
+                    on_dialog_thread(d, [&] { plat::dialog_set_title(h, title); });
+                }
+                push(d, true);
+            }
+            int32_t id = d.dialog_id, reason = INDEX_INIT;
+            d.dialog_callback(d, id, reason);
+            push(d, false);
+        });
     }
-    void command(plat::DialogHandle, int id, int code) override {
-        DialogRecord& d = *block_->record;
-        CurrentGuard g(&d);
-        dispatch(d, id, code);
+    void command(plat::DialogHandle h, int id, int code) override { notified(h, id, code); }
+    void notify(plat::DialogHandle h, int id, int code) override { notified(h, id, code); }
+    void scroll(plat::DialogHandle h, int id, int code, int pos) override {
+        DialogRecord* r = block_->record;
+        if (is_true(r->pushing)) return;
+        work([r, h, id, code, pos] {
+            if (r->window != reinterpret_cast<intptr_t>(h)) return;
+            CurrentGuard g(r);
+            rv::dlg::scroll(*r, id, code, pos);
+        });
     }
-    void notify(plat::DialogHandle, int id, int code) override {
-        DialogRecord& d = *block_->record;
-        CurrentGuard g(&d);
-        dispatch(d, id, code);
-    }
-    void scroll(plat::DialogHandle, int id, int code, int pos) override {
-        DialogRecord& d = *block_->record;
-        CurrentGuard g(&d);
-        rv::dlg::scroll(d, id, code, pos);
-    }
-    void resized(plat::DialogHandle, int type) override {
+    void resized(plat::DialogHandle h, int type) override {
         if (type < 0 || type > 2) return;
-        DialogRecord& d = *block_->record;
-        CurrentGuard g(&d);
-        int32_t id = d.dialog_id, reason = INDEX_SIZE;
-        ControlEntry& own = own_entry(d);
-        if (own.callback_count > 0 && own.callbacks[0]) own.callbacks[0](d, id, reason);
+        DialogRecord* r = block_->record;
+        work([r, h] {
+            if (r->window != reinterpret_cast<intptr_t>(h)) return;
+            CurrentGuard g(r);
+            int32_t id = r->dialog_id, reason = INDEX_SIZE;
+            ControlEntry& own = own_entry(*r);
+            if (own.callback_count > 0 && own.callbacks[0]) own.callbacks[0](*r, id, reason);
+        });
     }
     void activated(plat::DialogHandle, bool active) override {
         if (block_->modal) return;
@@ -198,23 +303,61 @@ public:
         else if (active_modeless_dialog == r)
             active_modeless_dialog = nullptr;
     }
+    void ended(plat::DialogHandle, int) override {
+        work([this] { ended_ = true; });
+    }
     void destroyed(plat::DialogHandle h) override {
-        DialogRecord& d = *block_->record;
-        {
+        DialogRecord* r = block_->record;
+        bool modal = block_->modal != 0;
+        if (!modal) pull_all(*r);
+        if (active_modeless_dialog == r) active_modeless_dialog = nullptr;
+        blocks().erase(h);
+        work([r] {
+            DialogRecord& d = *r;
             CurrentGuard g(&d);
-            if (!block_->modal) pull_all(d);
+            // The window is going: from here on the record is closed, so
+            // whatever the callback asks of this dialog (closing it again,
+            // emptying the record) finds nothing displayed.
+            d.window = 0;
             int32_t id = d.dialog_id, reason = INDEX_DESTROY;
             d.dialog_callback(d, id, reason);
-            if (!block_->modal) d.window = 0;
-        }
-        if (active_modeless_dialog == &d) active_modeless_dialog = nullptr;
-        blocks().erase(h);
-        if (!block_->modal) {
+        });
+        if (!modal) {
             delete block_;
             delete this;
         }
     }
+
+    // On the dialog's own thread: runs the handed-over work until the
+    // dialog has ended.
+    void serve() { thread_->serve(ended_); }
+    void drain() { thread_->drain(); }
+
+private:
+    void notified(plat::DialogHandle h, int id, int code) {
+        DialogRecord* r = block_->record;
+        // Notifications caused by the runtime's own pushing never reach
+        // callbacks.
+        if (is_true(r->pushing)) return;
+        int current = code == plat::kTcnSelChanging || code == plat::kTcnSelChange
+                          ? plat::ctl_get(h, id, plat::CtlProp::Current)
+                          : -1;
+        work([r, h, id, code, current] {
+            if (r->window != reinterpret_cast<intptr_t>(h)) return;
+            CurrentGuard g(r);
+            dispatch(*r, id, code, current);
+        });
+    }
+    void work(std::function<void()> fn) {
+        if (thread_)
+            thread_->hand_over(std::move(fn));
+        else
+            fn();
+    }
+
     DialogStartBlock* block_;
+    DialogThread* thread_;  // null: the message thread
+    bool ended_ = false;    // touched on the dialog's own thread only
 };
 
 DialogStartBlock* new_block(DialogRecord& d, bool modal) {
@@ -259,6 +402,7 @@ bool load_spec(DialogRecord& d, plat::DlgSpec& spec) {
     return decode_template(e.data, e.size, spec);
 }
 
+// Runs a modal dialog on the calling thread; -1 when it cannot be shown.
 int32_t run_modal(DialogRecord& d, intptr_t owner) {
     if (!d.table || d.window) return -1;
     DialogRecord* saved = running_modal_dialog;
@@ -272,22 +416,36 @@ int32_t run_modal(DialogRecord& d, intptr_t owner) {
             owner = frame_handle();
     }
     int32_t result = -1;
+    plat::DlgSpec spec;
     if (is_true(own_entry(d).pending)) {
         // No container component for ActiveX controls exists here.
-        dlg_error(kDlgErrNoContainer);
-    } else {
-        plat::DlgSpec spec;
-        if (load_spec(d, spec)) {
-            DialogStartBlock* block = new_block(d, true);
-            Procedure proc(block);
+        dlg_error(no_container_error());
+    } else if (load_spec(d, spec)) {
+        DialogStartBlock* block = new_block(d, true);
+        if (plat::on_message_thread() || !plat::app_exists()) {
+            Procedure proc(block, nullptr);
             plat::DialogHandle h = plat::dialog_create(spec, resolve_owner(owner), &proc, true);
             if (h) {
                 plat::dialog_run_modal(h);
                 result = d.return_value;
             }
-            d.window = 0;
-            delete block;
+        } else {
+            // The window lives on the message thread; this thread waits in
+            // the dialog's run and does the work of its messages.
+            Procedure proc(block, &this_dialog_thread());
+            plat::DialogHandle h = nullptr;
+            plat::call_on_message_thread([&] { h = plat::dialog_create(spec, resolve_owner(owner), &proc, true); });
+            if (h) {
+                proc.drain();  // the initialisation
+                plat::call_on_message_thread([&] { plat::dialog_show_modal(h); });
+                proc.serve();
+                plat::call_on_message_thread([&] { plat::dialog_destroy(h); });
+                proc.drain();  // the destruction
+                result = d.return_value;
+            }
         }
+        d.window = 0;
+        delete block;
     }
     running_modal_dialog = saved;
     return result;
@@ -300,6 +458,9 @@ int32_t page_dialog_id(plat::DialogHandle page) {
     return b ? b->record->dialog_id : 0;
 }
 
+bool procedure_running(const DialogRecord& d) { return marked(marks().running, &d); }
+bool initialising(const DialogRecord& d) { return marked(marks().initialising, &d); }
+
 }  // namespace rv::dlg
 
 using namespace rv::dlg;
@@ -311,30 +472,28 @@ int32_t DLGMODAL(DialogRecord& dlg) {
 }
 
 int32_t dlg_modal_with_parent(DialogRecord& dlg, const intptr_t& owner) {
-    int32_t result = -1;
-    intptr_t o = owner;
-    if (plat::on_message_thread())
-        result = run_modal(dlg, o);
-    else
-        plat::call_on_message_thread([&] { result = run_modal(dlg, o); });
-    return result;
+    // The dialog runs on the calling thread: its procedure and callbacks
+    // run here while the message thread keeps the window.
+    return run_modal(dlg, owner);
 }
 
 int32_t DLGMODELESS(DialogRecord& dlg, const int32_t* show_command, const intptr_t* owner) {
     int32_t show = show_command ? *show_command : 1;
     intptr_t o = owner ? *owner : 0;
+    if (o == 0 && current_dialog) o = current_dialog->window;
     bool created = false;
+    int32_t refusal = no_container_error();
     auto run = [&] {
         if (!dlg.table || dlg.window) return;
-        if (o == 0) o = current_dialog && current_dialog->window ? current_dialog->window : frame_handle();
+        if (o == 0) o = frame_handle();
         if (is_true(own_entry(dlg).pending)) {
-            dlg_error(kDlgErrNoContainer);
+            dlg_error(refusal);
             return;
         }
         plat::DlgSpec spec;
         if (!load_spec(dlg, spec)) return;
         DialogStartBlock* block = new_block(dlg, false);
-        auto* proc = new Procedure(block);
+        auto* proc = new Procedure(block, nullptr);
         plat::DialogHandle h = plat::dialog_create(spec, resolve_owner(o), proc, false);
         // The window was made; a dialog closed by its own initialisation
         // callback is gone already, and its procedure with it.

@@ -316,7 +316,9 @@ void pull_all(DialogRecord& d) {
     for (int r = 0; r < d.control_count; ++r) pull_row(d, d.table[r]);
 }
 
-void push(DialogRecord& d, bool forced) {
+namespace {
+
+void push_here(DialogRecord& d, bool forced) {
     if (!d.window || !d.table) return;
     d.pushing = kTrue;
     if (forced || is_true(d.changed)) {
@@ -330,6 +332,12 @@ void push(DialogRecord& d, bool forced) {
         }
     }
     d.pushing = kFalse;
+}
+
+}  // namespace
+
+void push(DialogRecord& d, bool forced) {
+    on_dialog_thread(d, [&] { push_here(d, forced); });
 }
 
 }  // namespace rv::dlg

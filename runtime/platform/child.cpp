@@ -188,6 +188,9 @@ void ChildView::keyReleaseEvent(QKeyEvent* e) {
     ChildEvents* ev = handle->child_events;
     if (!ev) return QAbstractScrollArea::keyReleaseEvent(e);
     e->accept();
+    // The releases between the presses of a held key are no releases: the
+    // key is still down.
+    if (e->isAutoRepeat()) return;
     ev->key_up(virtual_key_of(e->key()), mods_of(e->modifiers()));
 }
 
@@ -487,6 +490,22 @@ void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y
     });
 }
 
+namespace {
+
+// The toolkit's keys of the runtime's key codes other than letters, digits
+// and function keys.
+const int kQtKeys[][2] = {
+    {kVkBack, Qt::Key_Backspace}, {kVkTab, Qt::Key_Tab},         {kVkReturn, Qt::Key_Return},
+    {kVkShift, Qt::Key_Shift},    {kVkControl, Qt::Key_Control}, {kVkMenu, Qt::Key_Alt},
+    {kVkPause, Qt::Key_Pause},    {kVkEscape, Qt::Key_Escape},   {kVkSpace, Qt::Key_Space},
+    {kVkPrior, Qt::Key_PageUp},   {kVkNext, Qt::Key_PageDown},   {kVkEnd, Qt::Key_End},
+    {kVkHome, Qt::Key_Home},      {kVkLeft, Qt::Key_Left},       {kVkUp, Qt::Key_Up},
+    {kVkRight, Qt::Key_Right},    {kVkDown, Qt::Key_Down},       {kVkInsert, Qt::Key_Insert},
+    {kVkDelete, Qt::Key_Delete},
+};
+
+}  // namespace
+
 void child_post_key(WindowHandle child, int vk, int mods, const std::string& text) {
     if (!child || child->kind != WindowObject::Kind::Child) return;
     int key = 0;
@@ -495,16 +514,7 @@ void child_post_key(WindowHandle child, int vk, int mods, const std::string& tex
     } else if (vk >= kVkF1 && vk < kVkF1 + 12) {
         key = Qt::Key_F1 + (vk - kVkF1);
     } else {
-        static const int table[][2] = {
-            {kVkBack, Qt::Key_Backspace}, {kVkTab, Qt::Key_Tab},       {kVkReturn, Qt::Key_Return},
-            {kVkShift, Qt::Key_Shift},    {kVkControl, Qt::Key_Control}, {kVkMenu, Qt::Key_Alt},
-            {kVkPause, Qt::Key_Pause},    {kVkEscape, Qt::Key_Escape}, {kVkSpace, Qt::Key_Space},
-            {kVkPrior, Qt::Key_PageUp},   {kVkNext, Qt::Key_PageDown}, {kVkEnd, Qt::Key_End},
-            {kVkHome, Qt::Key_Home},      {kVkLeft, Qt::Key_Left},     {kVkUp, Qt::Key_Up},
-            {kVkRight, Qt::Key_Right},    {kVkDown, Qt::Key_Down},     {kVkInsert, Qt::Key_Insert},
-            {kVkDelete, Qt::Key_Delete},
-        };
-        for (const auto& row : table)
+        for (const auto& row : kQtKeys)
             if (row[0] == vk) key = row[1];
     }
     Qt::KeyboardModifiers m;
@@ -518,6 +528,31 @@ void child_post_key(WindowHandle child, int vk, int mods, const std::string& tex
         QApplication::sendEvent(child->view, &press);
         QKeyEvent release(QEvent::KeyRelease, key, m, qtext);
         QApplication::sendEvent(child->view, &release);
+    });
+}
+
+void child_post_key_repeat(WindowHandle child, int vk, int mods, int presses) {
+    if (!child || child->kind != WindowObject::Kind::Child) return;
+    int key = 0;
+    for (const auto& row : kQtKeys)
+        if (row[0] == vk) key = row[1];
+    Qt::KeyboardModifiers m;
+    if (mods & kModShift) m |= Qt::ShiftModifier;
+    if (mods & kModCtrl) m |= Qt::ControlModifier;
+    if (mods & kModAlt) m |= Qt::AltModifier;
+    post_to_message_thread([child, key, m, presses] {
+        for (int i = 0; i < presses; ++i) {
+            if (!child_is_valid(child)) return;
+            if (i > 0) {
+                QKeyEvent up(QEvent::KeyRelease, key, m, QString(), true);
+                QApplication::sendEvent(child->view, &up);
+            }
+            QKeyEvent down(QEvent::KeyPress, key, m, QString(), i > 0);
+            QApplication::sendEvent(child->view, &down);
+        }
+        if (!child_is_valid(child)) return;
+        QKeyEvent up(QEvent::KeyRelease, key, m, QString());
+        QApplication::sendEvent(child->view, &up);
     });
 }
 

@@ -106,6 +106,8 @@ public:
     // 0 restored, 1 minimised, 2 maximised.
     virtual void resized(DialogHandle d, int type) = 0;
     virtual void activated(DialogHandle d, bool active) = 0;
+    // A modal dialog was ended with dialog_end (its window still exists).
+    virtual void ended(DialogHandle d, int result) = 0;
     // The window is being destroyed; its controls still answer.
     virtual void destroyed(DialogHandle d) = 0;
 };
@@ -125,6 +127,11 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
 // Shows the dialog modally and runs its loop until dialog_end; returns the
 // end value. The window is destroyed before it returns.
 int dialog_run_modal(DialogHandle d);
+// A modal dialog whose caller waits elsewhere: shows it modally and returns
+// at once (nothing when it has ended already); dialog_destroy takes it down
+// after it has ended and returns its end value.
+void dialog_show_modal(DialogHandle d);
+int dialog_destroy(DialogHandle d);
 // Ends a modal dialog with `result` (its loop returns), or destroys a
 // modeless one.
 void dialog_end(DialogHandle d, int result);

@@ -1,7 +1,9 @@
 // The full-screen view: a borderless top-level window covering the whole
 // screen, painted by the runtime through the child-window events.
+#include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -15,12 +17,32 @@ namespace rv::plat {
 
 namespace {
 
+int key_state_of(const QMouseEvent* e) {
+    int k = 0;
+    Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton) k |= kMouseKeyLeft;
+    if (b & Qt::RightButton) k |= kMouseKeyRight;
+    if (b & Qt::MiddleButton) k |= kMouseKeyMiddle;
+    Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) k |= kMouseKeyShift;
+    if (m & Qt::ControlModifier) k |= kMouseKeyControl;
+    return k;
+}
+
+// The event bit of a press, release or double click; 0 for other buttons.
+int button_event(const QMouseEvent* e, int left, int right) {
+    if (e->button() == Qt::LeftButton) return left;
+    if (e->button() == Qt::RightButton) return right;
+    return 0;
+}
+
 class FullScreenWidget : public QWidget {
 public:
     explicit FullScreenWidget(ChildEvents* ev) : events(ev) {
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_DeleteOnClose, false);
         setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
     }
     ChildEvents* events;
     std::atomic<bool> repaint_pending{false};
@@ -49,6 +71,20 @@ protected:
         }
         events->key_down(vk, mods);
     }
+    // Mouse input goes to the window whose surface the view shows, in view
+    // pixels; the window scales them to its surface.
+    void deliver(QMouseEvent* e, int event) {
+        e->accept();
+        if (!events || event == 0) return;
+        QPoint p = e->position().toPoint();
+        events->mouse_event(event, key_state_of(e), p.x(), p.y());
+    }
+    void mousePressEvent(QMouseEvent* e) override { deliver(e, button_event(e, kMouseLeftDown, kMouseRightDown)); }
+    void mouseReleaseEvent(QMouseEvent* e) override { deliver(e, button_event(e, kMouseLeftUp, kMouseRightUp)); }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        deliver(e, button_event(e, kMouseLeftDouble, kMouseRightDouble));
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { deliver(e, kMouseMove); }
     void closeEvent(QCloseEvent* e) override {
         // Closing from the desktop leaves the view as Esc does.
         e->ignore();
@@ -115,6 +151,41 @@ void full_screen_repaint_later(WindowHandle view, int ms) {
     QTimer::singleShot(ms, w, [w] {
         w->repaint_later_pending = false;
         w->update();
+    });
+}
+
+Rect full_screen_rect(WindowHandle view) {
+    FullScreenWidget* w = widget_of(view);
+    if (!w) return {};
+    return {0, 0, w->width(), w->height()};
+}
+
+void full_screen_post_mouse(WindowHandle view, int event, int key_state, int x, int y) {
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    switch (event) {
+        case kMouseLeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
+        case kMouseLeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
+        case kMouseLeftDouble: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
+        case kMouseRightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
+        case kMouseRightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
+        case kMouseRightDouble: type = QEvent::MouseButtonDblClick, button = Qt::RightButton; break;
+        case kMouseMove: break;
+        default: return;
+    }
+    Qt::MouseButtons buttons;
+    if (key_state & kMouseKeyLeft) buttons |= Qt::LeftButton;
+    if (key_state & kMouseKeyRight) buttons |= Qt::RightButton;
+    if (key_state & kMouseKeyMiddle) buttons |= Qt::MiddleButton;
+    Qt::KeyboardModifiers mods;
+    if (key_state & kMouseKeyShift) mods |= Qt::ShiftModifier;
+    if (key_state & kMouseKeyControl) mods |= Qt::ControlModifier;
+    post_to_message_thread([view, type, button, buttons, mods, x, y] {
+        FullScreenWidget* w = widget_of(view);
+        if (!w) return;
+        QPointF local(x, y);
+        QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, mods);
+        QApplication::sendEvent(w, &e);
     });
 }
 

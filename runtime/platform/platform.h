@@ -410,6 +410,11 @@ Snapshot screen_image(const Rect& r);
 // `events` (paint; key_down gets Esc and Enter with their modifiers; a close
 // from the desktop arrives as Esc). One at a time; message thread.
 WindowHandle full_screen_open(const std::string& caption, ChildEvents* events);
+// The view's size in pixels (message thread).
+Rect full_screen_rect(WindowHandle view);
+// Queues a mouse message for the view as the desktop delivers one, as
+// child_post_mouse does for a child window. Any thread; for tests.
+void full_screen_post_mouse(WindowHandle view, int event, int key_state, int x, int y);
 bool full_screen_is_open(WindowHandle view);
 // Closes the view and gives the focus to `frame_to_focus`.
 void full_screen_close(WindowHandle view, WindowHandle frame_to_focus);
@@ -446,6 +451,10 @@ void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y
 // the key types (empty for keys that type nothing). Any thread; returns at
 // once. For tests and measurements.
 void child_post_key(WindowHandle child, int vk, int mods, const std::string& text);
+// A key held down for `presses` presses of one repeat run, as the desktop
+// delivers it: the first press, then pairs of an auto-repeat release and
+// press, then the release.
+void child_post_key_repeat(WindowHandle child, int vk, int mods, int presses);
 
 // Sounds the desktop's bell. Any thread.
 void beep();

@@ -2,6 +2,8 @@
 // predefined commands and help mode.
 #include "runtime/window/commands.h"
 
+#include <map>
+
 #include <ravendel/images.h>
 
 #include "runtime/window/boxes.h"
@@ -93,7 +95,22 @@ void child_command(WindowState& ws, int id) {
         application_dispatch(id);
 }
 
+namespace {
+
+// While the runtime holds the application items gray (paused, finished):
+// the state each had before, so that giving them back leaves the ones the
+// program grayed or disabled itself as they were (message thread).
+struct ItemState {
+    bool grayed, disabled;
+};
+std::map<int, ItemState>* g_items_before = nullptr;
+
+}  // namespace
+
 void gray_application_items(bool gray) {
+    if (!gray && !g_items_before) return;  // nothing held gray
+    const bool first = gray && !g_items_before;
+    if (first) g_items_before = new std::map<int, ItemState>;
     MenuState& s = menu_state();
     for (int id = 1101; id < s.next_id; ++id) {
         size_t index = static_cast<size_t>(id - 1101);
@@ -104,9 +121,20 @@ void gray_application_items(bool gray) {
         int pos = 0;
         plat::MenuItem item;
         if (!plat::menu_find_id(G().menu_bar, id, &owner, &pos) || !plat::menu_get(owner, pos, item)) continue;
-        item.grayed = gray;
-        item.disabled = false;
+        if (first) (*g_items_before)[id] = ItemState{item.grayed, item.disabled};
+        if (gray) {
+            item.grayed = true;
+            item.disabled = false;
+        } else {
+            auto it = g_items_before->find(id);
+            item.grayed = it != g_items_before->end() && it->second.grayed;
+            item.disabled = it != g_items_before->end() && it->second.disabled;
+        }
         plat::menu_set(owner, pos, item);
+    }
+    if (!gray) {
+        delete g_items_before;
+        g_items_before = nullptr;
     }
     redraw_menu_bar();
 }
@@ -163,13 +191,13 @@ void update_menu_items(bool popup) {
         change(item);
         plat::menu_set(owner, pos, item);
     };
-    // Input while a read waits; Paste with text on the clipboard; Clear
-    // Paste while pasted input is pending.
+    // Input while a read waits; Paste with text on the clipboard and no
+    // pasted input pending; Clear Paste while pasted input is pending.
     const bool waiting = keyboard_read_waiting();
     if (s.present.count(1023)) set_state(1023, [waiting](plat::MenuItem& i) { i.grayed = !waiting; });
     if (!popup) return;
     const bool text = plat::clipboard_has_text(), pending = paste_pending();
-    if (s.present.count(1021)) set_state(1021, [text](plat::MenuItem& i) { i.grayed = !text; });
+    if (s.present.count(1021)) set_state(1021, [text, pending](plat::MenuItem& i) { i.grayed = !text || pending; });
     if (s.present.count(1022)) set_state(1022, [pending](plat::MenuItem& i) { i.grayed = !pending; });
     if (s.present.count(1004)) set_state(1004, [](plat::MenuItem& i) { i.grayed = !active_selection_exists(); });
     if (s.present.count(1008) && G().program_state != 2) {

@@ -4,7 +4,9 @@
 
 #include <atomic>
 
+#include "runtime/graphics/draw_state.h"
 #include "runtime/window/globals.h"
+#include "runtime/window/mouse_state.h"
 #include "runtime/window/window_state.h"
 
 namespace rv {
@@ -30,6 +32,22 @@ public:
     void resized(plat::ShowState, int, int) override {}
     void scrolled(int, int) override {}
     void command(int) override {}
+    // A mouse event in the view: at the surface position the view shows
+    // there (the whole surface scaled over the view), for the window.
+    bool mouse_event(int event, int key_state, int x, int y) override {
+        if (!source || !source->surface || source->closed) return false;
+        SurfaceFacts f = surface_facts(source->surface);
+        plat::Rect view = plat::full_screen_rect(handle);
+        DrawState shape;  // only the fields the paint mapping reads
+        shape.surface_width = f.width;
+        shape.surface_height = f.height;
+        shape.size_to_fit = 1;
+        shape.display_width = view.w;
+        shape.display_height = view.h;
+        int sx = 0, sy = 0;
+        mouse_surface_point(shape, x, y, &sx, &sy);
+        return mouse_deliver(*source, event, key_state, sx, sy) != 0;
+    }
     bool key_down(int vk, int mods) override {
         bool alt_enter = vk == plat::kVkReturn && (mods & plat::kModAlt);
         if (vk != plat::kVkEscape && !alt_enter) return false;

@@ -90,8 +90,9 @@ void end_paste_locked() {
 // message beneath it changes.
 void paste_used_up() {
     on_message([] {
-        status_message_withdraw(G().status_messages.locked);
+        status_message_withdraw();
         set_item_enabled(1022, false);
+        set_item_enabled(1021, true);
     });
 }
 
@@ -222,9 +223,9 @@ void announce(WindowState& ws, bool waiting) {
     std::string text = waiting ? kPendingText + ws.title() : std::string();
     on_message([&] {
         if (waiting) {
-            status_message_show(text, true);
+            status_message_show(text, StatusLock::set);
         } else {
-            status_message_withdraw(false);
+            status_message_withdraw(StatusLock::clear);
         }
         set_item_enabled(1023, waiting || keyboard_read_waiting());
     });
@@ -303,7 +304,7 @@ int deliver_line(const std::string& line, char* buffer, int32_t length) {
     return static_cast<int>(n);
 }
 
-// Clears the reading flag on every way out.
+// Marks a single-key read in progress, on every way out.
 struct ReadingMark {
     WindowState& ws;
     explicit ReadingMark(WindowState& w) : ws(w) { ws.reading = true; }
@@ -311,7 +312,6 @@ struct ReadingMark {
 };
 
 int read_line_in(const WindowRef& ws, char* buffer, int32_t length) {
-    ReadingMark mark(*ws);
     ensure_configured(ws);
     const bool message_thread = on_message_thread();
     std::unique_lock<std::mutex> input(ws->input_lock, std::defer_lock);
@@ -463,8 +463,10 @@ void paste_text(std::string text) {
         if (g_message_wait && !g_message_wait->key_read) g_message_wait->woken = true;
         if (was_pending) return;  // its message is up already
     }
-    status_message_show(kPasteText, G().status_messages.locked);
+    status_message_show(kPasteText);
     set_item_enabled(1022, true);
+    // Nothing more is pasted while pasted input is pending.
+    set_item_enabled(1021, false);
 }
 
 void clear_paste_command() {
@@ -473,8 +475,9 @@ void clear_paste_command() {
         if (!g_paste_pending) return;
         end_paste_locked();
     }
-    status_message_withdraw(G().status_messages.locked);
+    status_message_withdraw();
     set_item_enabled(1022, false);
+    set_item_enabled(1021, true);
 }
 
 void input_command() {

@@ -167,6 +167,15 @@ int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t po
         mouse_surface_point(*ds, static_cast<int16_t>(position & 0xFFFF),
                             static_cast<int16_t>(static_cast<uint32_t>(position) >> 16), &x, &y);
     }
+    return mouse_deliver(*ws, event, key_state, x, y);
+}
+
+namespace rv {
+
+int mouse_deliver(WindowState& window, int event, int key_state, int x, int y) {
+    int slot = slot_of(event);
+    if (slot < 0) return 0;
+    WindowState* ws = &window;
     // A closed window's unit is gone; while paused the program sees no input.
     if (ws->closed || G().program_state == 1) return 0;
 
@@ -191,6 +200,10 @@ int mouse_dispatch(intptr_t window, int32_t event, int32_t key_state, int32_t po
         finish(*other, event, key_state, x, y);
     return handled;
 }
+
+}  // namespace rv
+
+using namespace rv;
 
 int mouse_wait(const int32_t& events, int32_t& key_state, int32_t& x, int32_t& y) {
     MouseWait w;

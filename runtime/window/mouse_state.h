@@ -43,5 +43,9 @@ void mouse_surface_point(const DrawState& ds, int client_x, int client_y, int* x
 // The window closed or went away: its callbacks are dropped and waits on it
 // end without an event.
 void mouse_window_closed(WindowState& ws);
+// One mouse event at surface position (x, y) of the window, on the message
+// thread: its callback, or the wait that asked for it. 1 when the program
+// handled the event.
+int mouse_deliver(WindowState& ws, int event, int key_state, int x, int y);
 
 }  // namespace rv

@@ -134,6 +134,7 @@ struct ProgressEvents final : plat::DialogEvents {
     void scroll(plat::DialogHandle, int, int, int) override {}
     void resized(plat::DialogHandle, int) override {}
     void activated(plat::DialogHandle, bool) override {}
+    void ended(plat::DialogHandle, int) override {}
     void destroyed(plat::DialogHandle d) override {
         if (g_run && g_run->progress == d) g_run->progress = nullptr;
     }
@@ -201,9 +202,9 @@ bool print_page(DrawState& ds) {
         return false;
     }
     const plat::PageMetrics page = plat::print_page_metrics(job);
-    const int target_h = print_target_height(w, h, page.width, page.dpi_x, page.dpi_y);
-    if (page.width <= 0 || target_h <= 0 ||
-        !plat::print_stretch_image(job, pixels.data(), w, h, w, {0, 0, page.width, target_h})) {
+    const PrintTarget target = print_target(w, h, page.width, page.height, page.dpi_x, page.dpi_y);
+    if (target.width <= 0 || target.height <= 0 ||
+        !plat::print_stretch_image(job, pixels.data(), w, h, w, {0, 0, target.width, target.height})) {
         show_message(4);
         return false;
     }
@@ -222,14 +223,17 @@ const char* print_message(int index) {
     return "Print: Internal Error";
 }
 
-int print_target_height(int image_w, int image_h, int page_w, int dpi_x, int dpi_y) {
-    if (image_w <= 0 || image_h <= 0 || page_w <= 0 || dpi_x <= 0 || dpi_y <= 0) return 0;
-    // h = image height / image width x (dpi y / dpi x) x page width, in
-    // whole numbers so that nothing is lost to rounding before truncating.
-    const long long num = static_cast<long long>(image_h) * dpi_y * page_w;
-    const long long den = static_cast<long long>(image_w) * dpi_x;
-    const long long h = num / den;
-    return h > INT32_MAX ? INT32_MAX : static_cast<int>(h);
+PrintTarget print_target(int image_w, int image_h, int page_w, int page_h, int dpi_x, int dpi_y) {
+    if (image_w <= 0 || image_h <= 0 || page_w <= 0 || page_h <= 0 || dpi_x <= 0 || dpi_y <= 0) return {};
+    // At the page width: h = image height / image width x (dpi y / dpi x) x
+    // page width, in whole numbers so that nothing is lost to rounding
+    // before truncating.
+    const long long wide = static_cast<long long>(image_w) * dpi_x;
+    const long long tall = static_cast<long long>(image_h) * dpi_y;
+    const long long h = tall * page_w / wide;
+    if (h <= page_h) return {page_w, static_cast<int>(h)};
+    // Taller than the page: the page height decides, the width follows.
+    return {static_cast<int>(wide * page_h / tall), page_h};
 }
 
 plat::DialogHandle print_progress_dialog() { return g_run ? g_run->progress : nullptr; }

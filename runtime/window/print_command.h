@@ -12,9 +12,14 @@ namespace rv {
 // Prints the active child window (message thread).
 void print_window();
 
-// The height of the picture on the page: the surface's proportions at the
-// page width, on a device whose dots may not be square; truncated.
-int print_target_height(int image_w, int image_h, int page_w, int dpi_x, int dpi_y);
+// The size of the picture on the page, from its top-left corner: the
+// surface's proportions (on a device whose dots may not be square) at the
+// page width, or at the page height when that would run off the page;
+// truncated. 0 x 0 when there is nothing to print or no page.
+struct PrintTarget {
+    int width = 0, height = 0;
+};
+PrintTarget print_target(int image_w, int image_h, int page_w, int page_h, int dpi_x, int dpi_y);
 
 // The text of print message `index` ("Print: Internal Error" for any
 // other index).

@@ -4,18 +4,28 @@
 
 namespace rv {
 
-void StatusMessages::show(const std::string& text, bool lock) {
-    if (locked) {
-        set_aside = text;
-    } else {
-        set_aside = std::move(shown);
-        shown = text;
-    }
-    locked = lock;
+namespace {
+
+void apply(bool& locked, StatusLock lock) {
+    if (lock == StatusLock::set) locked = true;
+    if (lock == StatusLock::clear) locked = false;
 }
 
-void StatusMessages::withdraw(bool lock) {
-    locked = lock;
+}  // namespace
+
+void StatusMessages::show(const std::string& text, StatusLock lock) {
+    // A message that sets the lock goes in front of what is shown.
+    if (locked && lock != StatusLock::set) {
+        set_aside = text;
+        return;
+    }
+    set_aside = std::move(shown);
+    shown = text;
+    apply(locked, lock);
+}
+
+void StatusMessages::withdraw(StatusLock lock) {
+    apply(locked, lock);
     if (locked) {
         set_aside.clear();
     } else {
@@ -24,14 +34,14 @@ void StatusMessages::withdraw(bool lock) {
     }
 }
 
-void status_message_show(const std::string& text, bool lock) {
+void status_message_show(const std::string& text, StatusLock lock) {
     on_message([&] {
         G().status_messages.show(text, lock);
         status_bar_refresh();
     });
 }
 
-void status_message_withdraw(bool lock) {
+void status_message_withdraw(StatusLock lock) {
     on_message([&] {
         G().status_messages.withdraw(lock);
         status_bar_refresh();

@@ -46,8 +46,9 @@ struct WindowState final : plat::ChildEvents {
     std::atomic<bool> configured{false};
     std::atomic<bool> closed{false};
     std::atomic<bool> scale_to_fit{false};
-    // Set while a line or key read is in progress in this window; the
-    // navigation keys only scroll while it is clear.
+    // Set while a single-key read is in progress in this window: it takes
+    // the navigation keys, which otherwise scroll (line reads never use
+    // them).
     std::atomic<bool> reading{false};
     // Keyboard reads: the wait of a read on another thread than the window
     // thread (guarded by the keyboard lock), and the lock that lets such

@@ -555,3 +555,122 @@ TEST_F(Running, DialogsEndedByTheirOwnInitialisation) {
         plat::process_events();
     }
 }
+
+TEST_F(Running, EnterWithoutADefaultButtonSendsTheDefaultCommand) {
+    struct Case {
+        const char* what;
+        int32_t dialog;
+        std::function<void(plat::DialogHandle)> before;
+        int32_t result;
+    } cases[] = {
+        // The focus starts in the edit; Cancel comes next in the tab order.
+        {"from the edit", 316, [](plat::DialogHandle) {}, 1},
+        {"from a focused button", 316, [](plat::DialogHandle h) { plat::dlg_test_key(h, plat::DlgKey::Tab); }, 2},
+        // Template 313 marks OK as its default push button.
+        {"with a default button", 313, [](plat::DialogHandle) {}, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlg g(c.dialog);
+        int focus = 0;
+        then(g, [&](plat::DialogHandle h) {
+            c.before(h);
+            focus = plat::dlg_test_focus_id(h);
+            plat::dlg_test_key(h, plat::DlgKey::Enter);
+        });
+        EXPECT_EQ(DLGMODAL(g.d), c.result) << "focus on " << focus;
+    }
+}
+
+TEST_F(Running, RangedControlCallbacksReadTheNewPosition) {
+    static std::vector<int> seen;
+    struct Case {
+        const char* what;
+        int32_t id, start;
+        std::vector<int> codes;
+        std::vector<int> want;
+    } cases[] = {
+        {"slider", 513, 30, {plat::kScrollLineDown, plat::kScrollPageDown, plat::kScrollLineUp}, {31, 41, 40}},
+        {"spin", 512, 7, {plat::kScrollLineDown, plat::kScrollLineDown, plat::kScrollLineUp}, {8, 9, 8}},
+        {"scroll bar", 508, 20, {plat::kScrollPageDown, plat::kScrollLineUp}, {30, 29}},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Dlg g(320);
+        seen.clear();
+        dlg_set_int(g.d, c.id, c.start);
+        dlg_set_callback(g.d, c.id, [](DialogRecord& d, const int32_t& id, const int32_t& reason) {
+            EXPECT_EQ(reason, INDEX_CHANGED);
+            int32_t v = -1;
+            dlg_get_int(d, id, v);
+            seen.push_back(v);
+        });
+        std::vector<int> shown;
+        then(g, [&](plat::DialogHandle h) {
+            for (int code : c.codes) {
+                plat::dlg_test_scroll(h, c.id, code);
+                shown.push_back(plat::ctl_get(h, c.id, plat::CtlProp::Pos));
+            }
+            plat::dlg_test_click(h, 2);
+        });
+        DLGMODAL(g.d);
+        EXPECT_EQ(seen, c.want);
+        EXPECT_EQ(shown, c.want);
+    }
+}
+
+TEST_F(Running, DestroyCallbackClosingItsOwnDialogRunsOnce) {
+    static int calls = 0;
+    static intptr_t window_seen = -1;
+    struct Case {
+        const char* what;
+        DlgCallback on_destroy;
+        bool by_user;
+    } cases[] = {
+        {"DLGEXIT, closed by the program",
+         [](DialogRecord& d, const int32_t&, const int32_t& r) {
+             if (r != INDEX_DESTROY) return;
+             ++calls;
+             window_seen = d.window;
+             DLGEXIT(d);
+         },
+         false},
+        {"dlg_uninit, closed by the program",
+         [](DialogRecord& d, const int32_t&, const int32_t& r) {
+             if (r != INDEX_DESTROY) return;
+             ++calls;
+             window_seen = d.window;
+             dlg_uninit(d);
+         },
+         false},
+        {"DLGEXIT, closed with the close box",
+         [](DialogRecord& d, const int32_t&, const int32_t& r) {
+             if (r != INDEX_DESTROY) return;
+             ++calls;
+             window_seen = d.window;
+             DLGEXIT(d);
+         },
+         true},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        calls = 0;
+        window_seen = -1;
+        DialogRecord d{};
+        ASSERT_TRUE(dlg_init(313, d));
+        int32_t dialog = 313;
+        dlg_set_callback(d, dialog, c.on_destroy);
+        ASSERT_TRUE(DLGMODELESS(d));
+        plat::DialogHandle h = handle_of(d);
+        if (c.by_user)
+            plat::dlg_test_close(h);
+        else
+            DLGEXIT(d);
+        EXPECT_EQ(calls, 1);
+        EXPECT_EQ(window_seen, 0);
+        EXPECT_EQ(d.window, 0);
+        EXPECT_FALSE(plat::dialog_is_valid(h));
+        dlg_uninit(d);
+        plat::process_events();
+    }
+}

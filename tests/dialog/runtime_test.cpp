@@ -1,5 +1,6 @@
 // Dialogs shown by a program built on the window runtime: the main program
-// runs on the program thread while the dialogs live on the message thread.
+// runs on the program thread while the dialog windows live on the message
+// thread.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,10 +9,13 @@
 #include <vector>
 
 #include <ravendel/ravendel.h>
+#include <ravendel/windows.h>
 
 #include "runtime/dialog/dlg_internal.h"
+#include "runtime/graphics/graphics.h"
 #include "runtime/platform/dialog_window.h"
 #include "runtime/platform/platform.h"
+#include "runtime/window/window_state.h"
 
 using namespace rv::dlg;
 namespace plat = rv::plat;
@@ -31,26 +35,48 @@ std::string widget_text(DialogRecord& d, int id) {
 
 }  // namespace
 
-TEST(ProgramThread, ModalDialogRunsOnTheMessageThread) {
+TEST(ProgramThread, ModalDialogCallbacksRunOnTheProgramThread) {
+    static uint32_t program = 0;
+    static std::vector<uint32_t> threads;
+    static std::atomic<bool> frame_answered{false};
+    program = plat::current_thread_id();
+    threads.clear();
+    // The program draws into a window of its own; the callbacks' drawing
+    // goes there too.
+    constexpr int32_t kUnit = 40;
+    ASSERT_GE(unit_open_window(kUnit, "Program"), 0);
+    constexpr int32_t kRed = 0x0000FF;
+    gfx_set_pixel_rgb(3, 3, 0);
     DialogRecord d{};
     ASSERT_TRUE(dlg_init(102, d));
-    static std::atomic<bool> on_message{false};
-    int32_t id = 102;
-    // The dialog callback queues what the user does once the window is up.
+    int32_t id = 102, aula = 1002;
     dlg_set_callback(d, id, [](DialogRecord& dlg, const int32_t&, const int32_t& reason) {
+        threads.push_back(plat::current_thread_id());
         if (reason != INDEX_INIT) return;
-        on_message = plat::on_message_thread();
         DialogRecord* r = &dlg;
         plat::post_to_message_thread([r] {
             plat::dlg_test_click(handle_of(*r), 1002);
             plat::dlg_test_click(handle_of(*r), 1);
         });
     });
+    dlg_set_callback(d, aula, [](DialogRecord&, const int32_t&, const int32_t&) {
+        threads.push_back(plat::current_thread_id());
+        gfx_set_pixel_rgb(3, 3, kRed);
+        // A long callback: the message thread goes on handling events.
+        plat::post_to_message_thread([] { frame_answered = true; });
+        for (int waited = 0; !frame_answered && waited < 10000; waited += 10) plat::sleep_ms(10);
+    });
     EXPECT_EQ(DLGMODAL(d), 1);
-    EXPECT_TRUE(on_message);
-    int32_t v = 0, aula = 1002;
+    EXPECT_TRUE(frame_answered);
+    // INIT, the click on 1002, DESTROY.
+    EXPECT_EQ(threads, (std::vector<uint32_t>{program, program, program}));
+    int32_t v = 0;
     EXPECT_TRUE(dlg_get_logical(d, aula, v));
     EXPECT_EQ(v, -1);
+    EXPECT_EQ(gfx_get_pixel_rgb(3, 3), kRed);
+    rv::choose_window(1024);
+    EXPECT_NE(gfx_get_pixel_rgb(3, 3), kRed);
+    unit_close(kUnit, 0);
     dlg_uninit(d);
 }
 
@@ -76,14 +102,37 @@ TEST(ProgramThread, ModelessDialogIsReadAndWrittenAcrossThreads) {
 }
 
 TEST(ProgramThread, ActiveXDialogWarnsInABoxAndFails) {
-    DialogRecord d{};
-    ASSERT_TRUE(dlg_init(340, d));
-    EXPECT_EQ(DLGMODAL(d), -1);
-    std::lock_guard<std::mutex> l(g_boxes_lock);
-    ASSERT_EQ(g_boxes.size(), 1u);
-    EXPECT_NE(g_boxes[0].find("The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered"),
-              std::string::npos);
-    dlg_uninit(d);
+    struct Case {
+        const char* what;
+        bool component_system;
+        const char* warning;
+    } cases[] = {
+        {"without the component system", false,
+         "COMINITIALIZE must be called for a dialog box containing ActiveX controls"},
+        {"with the component system", true,
+         "The Dialog dynamic link library (RVDLGnnn.DLL) is missing or not registered"},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard<std::mutex> l(g_boxes_lock);
+            g_boxes.clear();
+        }
+        int32_t status = -1;
+        if (c.component_system) {
+            COMINITIALIZE(status);
+            EXPECT_EQ(status, 0);
+        }
+        DialogRecord d{};
+        ASSERT_TRUE(dlg_init(340, d));
+        EXPECT_EQ(DLGMODAL(d), -1);
+        EXPECT_FALSE(DLGMODELESS(d));
+        if (c.component_system) COMUNINITIALIZE();
+        std::lock_guard<std::mutex> l(g_boxes_lock);
+        ASSERT_EQ(g_boxes.size(), 2u);
+        for (const std::string& box : g_boxes) EXPECT_NE(box.find(c.warning), std::string::npos) << box;
+        dlg_uninit(d);
+    }
 }
 
 namespace {

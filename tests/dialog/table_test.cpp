@@ -508,29 +508,80 @@ TEST(ActiveX, FlagFromControlsOrANonEmptyEnvironmentValue) {
 TEST(Access, IntegerIndexesOfEveryKind) {
     Dlg g(320);
     ASSERT_TRUE(g.ok);
+    // Every integer of every row gets a value of its own: id x 10 + slot, so
+    // that an index mapped to a wrong slot reads a wrong value.
+    for (int r = 0; r < g.d.control_count; ++r) {
+        ControlEntry& e = g.d.table[r];
+        for (int k = 0; k < e.int_count; ++k) e.ints[k] = static_cast<int32_t>(e.id) * 10 + k + 1;
+    }
     struct Case {
         int32_t id;
         int32_t index;
-        bool accepted;
-        int slot;  // integer value it reads (0: none)
+        int32_t value;  // what it reads; 0: refused
     } cases[] = {
-        {507, INDEX_DEFAULT, true, 1},     {507, INDEX_POSITION, true, 2},   {507, INDEX_RANGE_MAX, false, 0},
-        {508, INDEX_RANGE_MAX, true, 2},   {508, INDEX_SMALL_STEP, true, 3}, {508, INDEX_BIG_STEP, true, 4},
-        {508, INDEX_RANGE_MIN, true, 5},   {508, INDEX_TICK_FREQ, false, 0}, {512, INDEX_RANGE_MIN, true, 5},
-        {512, INDEX_SMALL_STEP, false, 0}, {513, INDEX_TICK_FREQ, true, 6},  {514, INDEX_RANGE_MIN, true, 3},
-        {514, INDEX_BIG_STEP, false, 0},   {509, INDEX_ITEM_COUNT, true, 1}, {509, 1, false, 0},
-        {510, INDEX_STATE, false, 0},      {511, INDEX_STATE, true, 2},      {515, INDEX_STATE, true, 2},
-        {501, INDEX_DEFAULT, false, 0},    {504, INDEX_DEFAULT, false, 0},
+        // edit
+        {507, INDEX_DEFAULT, 5071},
+        {507, INDEX_TEXT_LENGTH, 5071},
+        {507, INDEX_POSITION, 5072},
+        {507, INDEX_RANGE_MAX, 0},
+        // scroll bar
+        {508, INDEX_DEFAULT, 5081},
+        {508, INDEX_POSITION, 5081},
+        {508, INDEX_RANGE_MAX, 5082},
+        {508, INDEX_SMALL_STEP, 5083},
+        {508, INDEX_BIG_STEP, 5084},
+        {508, INDEX_RANGE_MIN, 5085},
+        {508, INDEX_TICK_FREQ, 0},
+        // spin
+        {512, INDEX_DEFAULT, 5121},
+        {512, INDEX_POSITION, 5121},
+        {512, INDEX_RANGE_MAX, 5122},
+        {512, INDEX_RANGE_MIN, 5125},
+        {512, INDEX_SMALL_STEP, 0},
+        {512, INDEX_BIG_STEP, 0},
+        // slider
+        {513, INDEX_DEFAULT, 5131},
+        {513, INDEX_POSITION, 5131},
+        {513, INDEX_RANGE_MAX, 5132},
+        {513, INDEX_SMALL_STEP, 5133},
+        {513, INDEX_BIG_STEP, 5134},
+        {513, INDEX_RANGE_MIN, 5135},
+        {513, INDEX_TICK_FREQ, 5136},
+        // progress bar
+        {514, INDEX_DEFAULT, 5141},
+        {514, INDEX_POSITION, 5141},
+        {514, INDEX_RANGE_MAX, 5142},
+        {514, INDEX_RANGE_MIN, 5143},
+        {514, INDEX_BIG_STEP, 0},
+        // lists and tabs (selection slot 1 of the list box is integer 2)
+        {509, INDEX_ITEM_COUNT, 5091},
+        {509, 1, 5092},
+        {510, INDEX_ITEM_COUNT, 5101},
+        {510, INDEX_STATE, 0},
+        {511, INDEX_ITEM_COUNT, 5111},
+        {511, INDEX_STATE, 5112},
+        {515, INDEX_ITEM_COUNT, 5151},
+        {515, INDEX_STATE, 5152},
+        // kinds without integers
+        {501, INDEX_DEFAULT, 0},
+        {504, INDEX_DEFAULT, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.id << " index " << c.index);
         int32_t v = -777;
-        EXPECT_EQ(dlg_get_int(g.d, c.id, v, &c.index) != 0, c.accepted);
-        if (c.accepted) {
-            EXPECT_EQ(v, find_row(g.d, c.id)->ints[c.slot - 1]);
-        } else {
-            EXPECT_EQ(v, -777);
-        }
+        EXPECT_EQ(dlg_get_int(g.d, c.id, v, &c.index) != 0, c.value != 0);
+        EXPECT_EQ(v, c.value != 0 ? c.value : -777);
+    }
+    // Setting a ranged control's value changes that slot and no other.
+    for (const Case& c : cases) {
+        if (c.value == 0 || (c.id != 508 && c.id != 512 && c.id != 513 && c.id != 514)) continue;
+        SCOPED_TRACE(::testing::Message() << "set " << c.id << " index " << c.index);
+        const int slot = c.value % 10;
+        ControlEntry& e = *find_row(g.d, c.id);
+        std::vector<int32_t> want(e.ints, e.ints + e.int_count);
+        want[static_cast<size_t>(slot - 1)] = -c.value;
+        EXPECT_TRUE(dlg_set_int(g.d, c.id, -c.value, &c.index));
+        EXPECT_EQ(std::vector<int32_t>(e.ints, e.ints + e.int_count), want);
     }
 }
 

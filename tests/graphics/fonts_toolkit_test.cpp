@@ -80,6 +80,28 @@ TEST_F(ToolkitFontsTest, TitleLineInTahoma30) {
     EXPECT_GT(y2 - y1, 15);  // capitals of a 30-pixel font
 }
 
+TEST_F(ToolkitFontsTest, TextLeavesTheSurfaceBetweenItsStrokes) {
+    // A red surface, a green background colour: an opaque text cell would
+    // show green between the strokes.
+    paint_all(0x0000FF);
+    gfx_set_bk_color_rgb(0x00FF00);
+    ASSERT_GT(set("t'tahoma'h30"), 0);
+    gfx_set_color_rgb(0xFFFFFF);
+    gfx_move_to(20, 40);
+    const char text[] = "HOLA";
+    const int16_t width = text_width(text, 4);
+    text_out(text, 4);
+    EXPECT_EQ(count(0x00FF00), 0) << "background colour painted";
+    long red_inside = 0, white = 0;
+    for (int y = 40; y < 70; ++y)
+        for (int x = 20; x < 20 + width; ++x) {
+            red_inside += at(x, y) == 0x0000FF;
+            white += at(x, y) == 0xFFFFFF;
+        }
+    EXPECT_GT(white, 0) << "nothing drawn";
+    EXPECT_GT(red_inside, width * 30 / 2) << "the cell was filled";
+}
+
 TEST_F(ToolkitFontsTest, RotatedTextDrawsRotated) {
     ASSERT_GT(set("t'tahoma'h30"), 0);
     ASSERT_GT(text_set_angle(900), 0);

@@ -154,6 +154,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"image size smaller than the picture", [](auto& b) { put32(b, 34, 16); }, -12},
                       // A header asking for more than the file holds is refused before
                       // anything is allocated.
+                      // Two faults in one file: the first check in reading order decides.
+                      BadFile{"signature and short info header",
+                              [](auto& b) {
+                                  b[1] = 'A';
+                                  b.resize(30);
+                              },
+                              -12},
+                      BadFile{"compressed with 7 bits per pixel",
+                              [](auto& b) {
+                                  put32(b, 30, 1);
+                                  put16(b, 28, 7);
+                              },
+                              -12},
+                      BadFile{"compressed and too wide",
+                              [](auto& b) {
+                                  put32(b, 30, 1);
+                                  put32(b, 18, 641);
+                              },
+                              -12},
+                      BadFile{"12-byte info header and too tall",
+                              [](auto& b) {
+                                  put32(b, 14, 12);
+                                  put32(b, 22, 481);
+                              },
+                              -12},
+                      BadFile{"7 bits per pixel and too wide",
+                              [](auto& b) {
+                                  put16(b, 28, 7);
+                                  put32(b, 18, 641);
+                              },
+                              -3},
+                      BadFile{"7 bits per pixel and cut in the pixels",
+                              [](auto& b) {
+                                  put16(b, 28, 7);
+                                  b.resize(b.size() - 1);
+                              },
+                              -3},
+                      BadFile{"too tall and cut in the pixels",
+                              [](auto& b) {
+                                  put32(b, 22, 481);
+                                  b.resize(b.size() - 1);
+                              },
+                              -13},
                       BadFile{"huge image size", [](auto& b) { put32(b, 34, 0x7FFFFF00u); }, -11},
                       BadFile{"image size 0xFFFFFFFF", [](auto& b) { put32(b, 34, 0xFFFFFFFFu); }, -11}),
     [](const auto& info) {
@@ -162,6 +205,14 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+TEST_F(ImagesTest, DirectoryGivenAsTheFileCannotBeRead) {
+    scribble();
+    const auto before = surface();
+    EXPECT_EQ(load(dir.string(), 0, 0), -1);
+    EXPECT_EQ(gfx_get_result(), -11);
+    EXPECT_TRUE(surface() == before);
+}
 
 TEST_F(ImagesTest, ZeroImageSizeIsComputedFromThePicture) {
     auto bytes = make(24, 3, 3, {}, [](int, int) { return 0x123456u; });
@@ -189,25 +240,48 @@ TEST(ImageRecordSize, FollowsTheDepthTable) {
         EXPECT_EQ(image_record_size(c.bits, c.w, c.h), c.bytes) << c.bits << " " << c.w << "x" << c.h;
 }
 
+// The display depths an X server may have, and the depth of the records
+// captured there: exact true colour at every one of them.
+struct Depth {
+    int display_bits, record_bits;
+};
+constexpr Depth kDepths[] = {{32, 32}, {24, 24}, {16, 24}, {8, 24}, {4, 24}, {1, 24}};
+
 TEST_F(ImagesTest, SizeOfARectangleOnTheSurface) {
-    EXPECT_EQ(image_size(0, 0, 9, 9), 454);
-    EXPECT_EQ(image_size(9, 9, 0, 0), 454);
-    EXPECT_EQ(image_size(-32768, -32768, 32767, 32767), -1);
+    for (const Depth& d : kDepths) {
+        SCOPED_TRACE(d.display_bits);
+        init(640, 480, 256, d.display_bits);
+        const int32_t want = d.record_bits == 32 ? 454 : 374;
+        EXPECT_EQ(image_size(0, 0, 9, 9), want);
+        EXPECT_EQ(image_size(9, 9, 0, 0), want);
+        EXPECT_EQ(image_size(-32768, -32768, 32767, 32767), -1);
+        std::vector<uint8_t> record(static_cast<size_t>(want));
+        ASSERT_NE(image_get(0, 0, 9, 9, record.data()), 0);
+        EXPECT_EQ(rv::bmp::get32(record.data() + 2), static_cast<uint32_t>(want));
+        EXPECT_EQ(rv::bmp::get16(record.data() + 28), d.record_bits);
+    }
+    init(640, 480, 256, 2);
+    EXPECT_EQ(image_size(0, 0, 9, 9), -1);
 }
 
 TEST_F(ImagesTest, PutAfterGetLeavesTheSurfaceUnchanged) {
-    scribble();
-    gfx_set_viewport_origin(7, 3);
-    const auto before = surface();
-    std::vector<uint8_t> record(static_cast<size_t>(image_size(10, 20, 109, 69)));
-    ASSERT_NE(image_get(10, 20, 109, 69, record.data()), 0);
-    EXPECT_EQ(gfx_get_result(), 0);
-    EXPECT_EQ(image_put(10, 20, record.data(), 3), 1);
-    EXPECT_TRUE(surface() == before);
-    // Painted elsewhere it reproduces the captured pixels.
-    ASSERT_EQ(image_put(200, 200, record.data(), 32), 1);
-    for (int y = 0; y < 50; ++y)
-        for (int x = 0; x < 100; ++x) ASSERT_EQ(at(207 + x, 203 + y), at(17 + x, 23 + y));
+    for (const Depth& d : kDepths) {
+        SCOPED_TRACE(d.display_bits);
+        init(640, 480, 256, d.display_bits);
+        scribble();
+        gfx_set_viewport_origin(7, 3);
+        const auto before = surface();
+        std::vector<uint8_t> record(static_cast<size_t>(image_size(10, 20, 109, 69)));
+        ASSERT_NE(image_get(10, 20, 109, 69, record.data()), 0);
+        EXPECT_EQ(gfx_get_result(), 0);
+        EXPECT_EQ(image_put(10, 20, record.data(), 3), 1);
+        EXPECT_TRUE(surface() == before);
+        // Painted elsewhere it reproduces the captured pixels.
+        ASSERT_EQ(image_put(200, 200, record.data(), 32), 1);
+        for (int y = 0; y < 50; ++y)
+            for (int x = 0; x < 100; ++x) ASSERT_EQ(at(207 + x, 203 + y), at(17 + x, 23 + y));
+        gfx_set_viewport_origin(0, 0);
+    }
 }
 
 TEST_F(ImagesTest, CaptureSwapsReversedCornersWithResult3) {
@@ -243,17 +317,22 @@ TEST_F(ImagesTest, EveryActionAppliesItsRasterOperation) {
 }
 
 TEST_F(ImagesTest, SavedFileReadsBackPixelIdentical) {
-    scribble();
-    const auto before = surface();
-    const std::string path = (dir / "whole.bmp  ").string();  // trailing blanks dropped
-    ASSERT_EQ(image_save(path.c_str(), static_cast<int32_t>(path.size()), 0, 0, 639, 479), 0);
-    const auto bytes = bmp_fixture::read((dir / "whole.bmp").string());
-    ASSERT_EQ(bytes.size(), 54u + 640 * 480 * 4);
-    EXPECT_EQ(rv::bmp::get32(bytes.data() + 2), bytes.size());
-    EXPECT_EQ(rv::bmp::get32(bytes.data() + 10), 54u);
-    clear_screen(0);
-    ASSERT_EQ(load((dir / "whole.bmp").string(), 0, 0), 0);
-    EXPECT_TRUE(surface() == before);
+    for (const Depth& d : kDepths) {
+        SCOPED_TRACE(d.display_bits);
+        init(640, 480, 256, d.display_bits);
+        scribble();
+        const auto before = surface();
+        const std::string path = (dir / "whole.bmp  ").string();  // trailing blanks dropped
+        ASSERT_EQ(image_save(path.c_str(), static_cast<int32_t>(path.size()), 0, 0, 639, 479), 0);
+        const auto bytes = bmp_fixture::read((dir / "whole.bmp").string());
+        ASSERT_EQ(bytes.size(), 54u + 640 * 480 * static_cast<size_t>(d.record_bits / 8));
+        EXPECT_EQ(rv::bmp::get32(bytes.data() + 2), bytes.size());
+        EXPECT_EQ(rv::bmp::get32(bytes.data() + 10), 54u);
+        EXPECT_EQ(rv::bmp::get16(bytes.data() + 28), d.record_bits);
+        clear_screen(0);
+        ASSERT_EQ(load((dir / "whole.bmp").string(), 0, 0), 0);
+        EXPECT_TRUE(surface() == before);
+    }
 }
 
 TEST_F(ImagesTest, SaveFailuresWriteNothing) {

@@ -45,8 +45,9 @@ protected:
         current = nullptr;
     }
 
-    int init(int w, int h, int colours) {
-        int rows = surface_init(state, w, h, colours, 8, 16, 32);
+    // `bits`: the display's depth, which the surface keeps for its records.
+    int init(int w, int h, int colours, int bits = 32) {
+        int rows = surface_init(state, w, h, colours, 8, 16, bits);
         drawn.clear();
         repaints = 0;
         return rows;

@@ -1,6 +1,8 @@
 // The standard commands: Pause and Resume with their state table, stopping
 // threads that only compute or that draw, Size To Fit, Full Screen, the
 // command and navigation keys, and the help viewer's topics.
+#include "runtime/window/commands.h"
+
 #include <unistd.h>
 
 #include <atomic>
@@ -14,7 +16,6 @@
 
 #include "runtime/graphics/draw_state.h"
 #include "runtime/graphics/graphics.h"
-#include "runtime/window/commands.h"
 #include "runtime/window/full_screen.h"
 #include "runtime/window/keyboard.h"
 #include "runtime/window/menu_state.h"
@@ -114,16 +115,13 @@ TEST_F(Pausing, StateTableWithKeepPaused) {
     spin.start();
     struct Step {
         const char* what;
-        int command;           // 1008, 1009, or 0 for a Pause with a follow-up
-        int state;             // program state afterwards
-        bool runs;             // the spinner advances afterwards
+        int command;  // 1008, 1009, or 0 for a Pause with a follow-up
+        int state;    // program state afterwards
+        bool runs;    // the spinner advances afterwards
     };
     const Step steps[] = {
-        {"Pause", 1008, 1, false},
-        {"Select-like Pause", 0, 1, false},
-        {"Resume after Select", 1009, 1, false},
-        {"Resume", 1009, 0, true},
-        {"Resume while running", 1009, 0, true},
+        {"Pause", 1008, 1, false}, {"Select-like Pause", 0, 1, false},      {"Resume after Select", 1009, 1, false},
+        {"Resume", 1009, 0, true}, {"Resume while running", 1009, 0, true},
     };
     std::atomic<int> followed{0};
     for (const Step& s : steps) {
@@ -256,15 +254,22 @@ void counted(int32_t&) { ++g_calls; }
 TEST_F(Pausing, ApplicationItemsGrayAndAreNotCalled) {
     int m = new_menu("&Work");
     ASSERT_EQ(menu_append(m, 4, "&Count", counted), 1);
+    // Items the program grayed or disabled itself.
+    ASSERT_EQ(menu_append(m, 1, "&Gray", counted), 1);
+    ASSERT_EQ(menu_append(m, 2, "&Disabled", counted), 1);
     int id = popup_item(m, 0).id;
     auto choose = [id] { on_ui([id] { rv::frame_events()->command(id); }); };
     g_calls = 0;
     pause_and_wait();
-    EXPECT_TRUE(popup_item(m, 0).grayed);
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(popup_item(m, i).grayed) << i;
     choose();
     EXPECT_EQ(g_calls.load(), 0);
     command(1009);
+    // Resume gives each item its own state back.
     EXPECT_FALSE(popup_item(m, 0).grayed);
+    EXPECT_TRUE(popup_item(m, 1).grayed);
+    EXPECT_FALSE(popup_item(m, 2).grayed);
+    EXPECT_TRUE(popup_item(m, 2).disabled);
     choose();
     EXPECT_EQ(g_calls.load(), 1);
     menu_delete(m, 0);
@@ -558,12 +563,31 @@ TEST_F(Surface640, NavigationKeysScrollUnlessAReadWaits) {
         key(c.vk, c.mods);
         EXPECT_EQ(pos(), std::make_pair(c.x, c.y)) << "key " << c.vk << " mods " << c.mods;
     }
-    // While a read waits, the keys are the read's.
-    ws->reading = true;
+    auto waiting = [] {
+        std::string text;
+        on_ui([&] { text = rv::plat::status_bar_texts(rv::G().frame).right; });
+        return text == "Input pending in Fit";
+    };
+    // A line read never takes them: they scroll while it waits.
     auto before = pos();
-    key(rv::plat::kVkNext, 0);
+    std::thread user([&] {
+        ASSERT_TRUE(wait_until(waiting));
+        key(rv::plat::kVkPrior, 0);
+        on_ui([&] { rv::plat::child_post_key(ws->handle, rv::plat::kVkReturn, 0, "\r"); });
+    });
+    char line[8];
+    EXPECT_EQ(window_read_line(line, 8, number), 0);
+    user.join();
+    EXPECT_EQ(pos(), std::make_pair(before.first, std::max(0, before.second - client.h)));
+    // A single-key read takes them.
+    before = pos();
+    std::thread presser([&] {
+        ASSERT_TRUE(wait_until(waiting));
+        key(rv::plat::kVkNext, 0);
+    });
+    EXPECT_NE(window_read_key(), 0);
+    presser.join();
     EXPECT_EQ(pos(), before);
-    ws->reading = false;
 }
 
 TEST_F(Surface640, FullScreenShowsTheSurfaceScaledAndComesBack) {

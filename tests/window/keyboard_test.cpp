@@ -338,6 +338,38 @@ TEST_F(Keyboard, PastedTextIsReadAsTypedLines) {
     EXPECT_EQ(row_text(3), "thi rd");
 }
 
+TEST_F(Keyboard, PasteIsGrayWhilePastedInputIsPending) {
+    auto paste_item = [] {
+        plat::MenuItem item;
+        on_ui([&] {
+            rv::update_menu_items(true);  // as when the Edit menu opens
+            plat::MenuHandle owner = nullptr;
+            int pos = 0;
+            ASSERT_TRUE(plat::menu_find_id(rv::G().menu_bar, 1021, &owner, &pos));
+            plat::menu_get(owner, pos, item);
+        });
+        return item;
+    };
+    int edit = new_menu("&Edit");
+    ASSERT_EQ(menu_append(edit, 4, "&Paste", cb_paste), 1);
+    on_ui([] { plat::clipboard_set_text("one\ntwo\n"); });
+    EXPECT_FALSE(paste_item().grayed);
+    // Shift+Insert, as the user pastes.
+    on_ui([&] { plat::child_post_key(ws->handle, plat::kVkInsert, plat::kModShift, ""); });
+    settle();
+    ASSERT_TRUE(rv::paste_pending());
+    EXPECT_TRUE(paste_item().grayed);
+    // A second Shift+Insert meanwhile pastes nothing more.
+    on_ui([] { plat::clipboard_set_text("other\n"); });
+    on_ui([&] { plat::child_post_key(ws->handle, plat::kVkInsert, plat::kModShift, ""); });
+    settle();
+    EXPECT_EQ(read(), "one");
+    EXPECT_EQ(read(), "two");
+    EXPECT_FALSE(rv::paste_pending());
+    EXPECT_FALSE(paste_item().grayed);
+    menu_delete(edit, 0);
+}
+
 TEST_F(Keyboard, APastedLineThatTabsMakeLongerThanTheReadIsNotCut) {
     paste("a\tb\nnext\n");
     EXPECT_EQ(read(5), "a    ");

@@ -9,6 +9,7 @@
 
 #include "runtime/graphics/graphics.h"
 #include "runtime/window/commands.h"
+#include "runtime/window/full_screen.h"
 #include "runtime/window/menu_state.h"
 #include "runtime/window/window_state.h"
 #include "tests/window/runtime_fixture.h"
@@ -227,6 +228,11 @@ TEST_F(Mouse, ScrolledClickIsReportedInSurfacePixels) {
 
 TEST_F(Mouse, SizeToFitScalesTheClientPositionToTheSurface) {
     ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown, record), 0);
+    SizeRecord frame{4, 0, 0, 700, 900};
+    window_set_size(kFrameUnit, frame);
+    SizeRecord small{4, 0, 0, 15, 40};  // 320 x 240 with scroll bars
+    ASSERT_EQ(window_set_size(kUnit, small), 0);
+    settle();
     on_ui([&] { rv::plat::child_set_scroll(ws->handle, 1000, 800, 100, 50); });
     ws->scale_to_fit = true;
     rv::plat::Rect client;
@@ -234,15 +240,51 @@ TEST_F(Mouse, SizeToFitScalesTheClientPositionToTheSurface) {
         ws->update_view();
         client = rv::plat::child_client_rect(ws->handle);
     });
-    ASSERT_GT(client.w, 0);
+    // Fitted, the window has no scroll bars.
+    ASSERT_EQ(client.w, 320);
+    ASSERT_EQ(client.h, 241);
     post(kMouseLeftDown, kMouseKeyLeft, 100, 100);
     std::vector<Call> calls = take_calls();
     ASSERT_EQ(calls.size(), 1u);
-    // The whole surface fills the client area; the scroll position plays no part.
-    EXPECT_EQ(calls[0].x, 100 * 1000 / client.w);
-    EXPECT_EQ(calls[0].y, 100 * 800 / client.h);
+    // The whole 1000 x 800 surface fills the client area; the scroll
+    // position plays no part.
+    EXPECT_EQ(calls[0].x, 312);  // 100 x 1000 / 320
+    EXPECT_EQ(calls[0].y, 331);  // 100 x 800 / 241
     ws->scale_to_fit = false;
     on_ui([&] { ws->update_view(); });
+}
+
+TEST_F(Mouse, FullScreenViewReportsSurfacePositions) {
+    ASSERT_EQ(mouse_register(kUnit, kMouseLeftDown | kMouseLeftUp | kMouseMove | kMouseRightDown, record), 0);
+    on_ui([] { rv::run_predefined_command(1007); });
+    settle();
+    rv::plat::WindowHandle view = rv::full_screen_handle();
+    ASSERT_NE(view, nullptr);
+    rv::plat::Rect shown;
+    on_ui([&] { shown = rv::plat::full_screen_rect(view); });
+    ASSERT_EQ(shown.w, 1024);  // the whole screen
+    ASSERT_EQ(shown.h, 768);
+    struct Case {
+        int event, keys, vx, vy;  // in the view
+        int x, y;                 // on the 1000 x 800 surface
+    } cases[] = {
+        {kMouseLeftDown, kMouseKeyLeft, 512, 384, 500, 400},
+        {kMouseMove, kMouseKeyLeft, 100, 96, 97, 100},
+        {kMouseLeftUp, 0, 1023, 767, 999, 798},
+        {kMouseRightDown, kMouseKeyRight | kMouseKeyShift, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        rv::plat::full_screen_post_mouse(view, c.event, c.keys, c.vx, c.vy);
+        settle();
+        std::vector<Call> calls = take_calls();
+        ASSERT_EQ(calls.size(), 1u) << c.event;
+        EXPECT_EQ(calls[0].event, c.event);
+        EXPECT_EQ(calls[0].keys, c.keys);
+        EXPECT_EQ(calls[0].x, c.x) << c.event;
+        EXPECT_EQ(calls[0].y, c.y) << c.event;
+    }
+    on_ui([] { rv::full_screen_leave(); });
+    settle();
 }
 
 // The conversion itself, for the display states a window can be in.

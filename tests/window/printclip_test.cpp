@@ -99,21 +99,31 @@ protected:
 // ---------------------------------------------------------------------------
 // Printing
 
-TEST(PrintGeometry, PictureFillsThePageWidthKeepingItsProportions) {
+TEST(PrintGeometry, PictureFitsThePageKeepingItsProportions) {
     struct Case {
-        int w, h, page_w, dpi_x, dpi_y, expected;
+        int w, h, page_w, page_h, dpi_x, dpi_y, want_w, want_h;
     } cases[] = {
-        {770, 470, 4800, 600, 600, 2929},  // 470 / 770 x 4800, truncated
-        {100, 50, 1000, 300, 600, 1000},   // tall dots: twice the height
-        {640, 480, 2400, 600, 300, 900},   // wide dots: half
-        {1, 1, 1, 1, 1, 1},
-        {0, 470, 4800, 600, 600, 0},  // nothing to print on: an empty page fails
-        {770, 470, 0, 600, 600, 0},
-        {770, 470, 4800, 0, 600, 0},
+        {770, 470, 4800, 6600, 600, 600, 4800, 2929},  // 470 / 770 x 4800, truncated
+        {100, 50, 1000, 3000, 300, 600, 1000, 1000},   // tall dots: twice the height
+        {640, 480, 2400, 3000, 600, 300, 2400, 900},   // wide dots: half
+        {1, 1, 1, 1, 1, 1, 1, 1},
+        // Taller than the page: the whole surface on the page, proportions
+        // kept (A4 at 600 dots per inch).
+        {200, 1000, 4960, 7016, 600, 600, 1403, 7016},
+        {100, 100, 4960, 3000, 600, 600, 3000, 3000},  // a landscape page
+        {100, 200, 1000, 1000, 600, 300, 1000, 1000},  // fits exactly: the width decides
+        {100, 201, 1000, 1000, 600, 300, 995, 1000},
+        // Nothing to print on: an empty page fails.
+        {0, 470, 4800, 6600, 600, 600, 0, 0},
+        {770, 470, 0, 6600, 600, 600, 0, 0},
+        {770, 470, 4800, 0, 600, 600, 0, 0},
+        {770, 470, 4800, 6600, 0, 600, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(rv::print_target_height(c.w, c.h, c.page_w, c.dpi_x, c.dpi_y), c.expected)
-            << c.w << "x" << c.h << " on " << c.page_w;
+    for (const Case& c : cases) {
+        const rv::PrintTarget t = rv::print_target(c.w, c.h, c.page_w, c.page_h, c.dpi_x, c.dpi_y);
+        EXPECT_EQ(t.width, c.want_w) << c.w << "x" << c.h << " on " << c.page_w << "x" << c.page_h;
+        EXPECT_EQ(t.height, c.want_h) << c.w << "x" << c.h << " on " << c.page_w << "x" << c.page_h;
+    }
 }
 
 TEST(PrintGeometry, MessageTable) {
@@ -715,17 +725,21 @@ TEST_F(PrintClip, KeysMoveAndShiftExtendsTheSelection) {
 }
 
 TEST_F(PrintClip, HeldKeysGoFasterUntilReleased) {
-    on_ui([&] {
-        rv::begin_marking(*ws, false);
-        // Three presses of one repeat run: 1 + 2 + 3 pixels.
-        for (int i = 0; i < 3; ++i) rv::select_key(*ws, plat::kVkRight, 0);
-    });
+    on_ui([&] { rv::begin_marking(*ws, false); });
     rv::SelectionState s;
+    // Held Right, five presses of one repeat run (an auto-repeat release
+    // between each two): 1 + 2 + 3 + 4 + 5 pixels; the real release ends
+    // the run.
+    plat::child_post_key_repeat(ws->handle, plat::kVkRight, 0, 5);
+    settle();
     on_ui([&] { s = ws->selection; });
-    EXPECT_EQ(s.moving_x, 6);
-    EXPECT_EQ(rv::selection_step_counter(), 3);
-    on_ui([&] { rv::selection_key_up(*ws, plat::kVkRight, 0); });
+    EXPECT_EQ(s.moving_x, 15);
     EXPECT_EQ(rv::selection_step_counter(), 0);
+    // The next run starts at one pixel again.
+    plat::child_post_key_repeat(ws->handle, plat::kVkRight, 0, 2);
+    settle();
+    on_ui([&] { s = ws->selection; });
+    EXPECT_EQ(s.moving_x, 18);
     on_ui([&] {
         for (int i = 0; i < 200; ++i) rv::select_key(*ws, plat::kVkDown, 0);
     });

@@ -147,6 +147,21 @@ int16_t put(DrawState& s, int32_t vx, int32_t vy, const void* image, int16_t act
     return 1;
 }
 
+// Bits per pixel of the records captured on a surface. The surface holds
+// true colour whatever the display's depth, so records keep it exactly: as
+// deep as the display at 24 and 32 bits, 24 bits below that (packing to a
+// 16-bit or palette display would change what a put or a save gives back).
+// Other depths have no record format (-1 from the size).
+int32_t record_bits(const DrawState& s) {
+    switch (s.bits_per_pixel) {
+        case 1:
+        case 4:
+        case 8:
+        case 16: return 24;
+        default: return s.bits_per_pixel;
+    }
+}
+
 // Surface pixel at physical (x, y); black outside the surface.
 inline uint32_t surface_pixel(const DrawState& s, int32_t x, int32_t y) {
     if (x < 0 || y < 0 || x >= s.surface_width || y >= s.surface_height) return 0;
@@ -162,15 +177,14 @@ int16_t get(DrawState& s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* 
         std::swap(y1, y2);
         set_result(3);
     }
-    const int32_t bits = s.bits_per_pixel;
+    const int32_t bits = record_bits(s);
     const int32_t w = x2 - x1 + 1, h = y2 - y1 + 1;
     const int64_t size = image_record_size(bits, w, h);
     if (size < 0 || size > INT32_MAX || out == nullptr) {
         set_result(-1);
         return 0;
     }
-    const int entries = bits <= 8 ? 1 << bits : 0;
-    const int64_t offset = bmp::kFileHeader + bmp::kInfoHeader + 4 * int64_t{entries};
+    const int64_t offset = bmp::kFileHeader + bmp::kInfoHeader;
     const int64_t row_bytes = bmp::row_bytes(bits, w);
     auto* r = static_cast<uint8_t*>(out);
     std::memset(r, 0, static_cast<size_t>(offset));
@@ -188,39 +202,18 @@ int16_t get(DrawState& s, int32_t x1, int32_t y1, int32_t x2, int32_t y2, void* 
 
     std::lock_guard guard(s.lock);
     const int32_t px = static_cast<int16_t>(x1 + s.origin_x), py = static_cast<int16_t>(y1 + s.origin_y);
-    uint8_t* table = info + bmp::kInfoHeader;
-    for (int i = 0; i < std::min(entries, static_cast<int>(s.colour_count)); ++i) {
-        const PaletteEntry& e = s.palette[static_cast<size_t>(i)];
-        table[4 * i] = e.blue;
-        table[4 * i + 1] = e.green;
-        table[4 * i + 2] = e.red;
-    }
     for (int32_t row = 0; row < h; ++row) {
         uint8_t* dst = r + offset + (h - 1 - row) * row_bytes;
         std::memset(dst, 0, static_cast<size_t>(row_bytes));
         const int32_t sy = py + row;
         for (int32_t col = 0; col < w; ++col) {
             const uint32_t p = surface_pixel(s, px + col, sy);
-            const uint32_t red = p >> 16 & 0xFF, green = p >> 8 & 0xFF, blue = p & 0xFF;
-            switch (bits) {
-                case 32: bmp::put32(dst + 4 * col, p); break;
-                case 24:
-                    dst[3 * col] = static_cast<uint8_t>(blue);
-                    dst[3 * col + 1] = static_cast<uint8_t>(green);
-                    dst[3 * col + 2] = static_cast<uint8_t>(red);
-                    break;
-                case 16: bmp::put16(dst + 2 * col, (red >> 3) << 10 | (green >> 3) << 5 | blue >> 3); break;
-                default: {
-                    const int32_t index =
-                        std::min(nearest_index(s, static_cast<int32_t>(red | green << 8 | blue << 16)), entries - 1);
-                    if (bits == 8)
-                        dst[col] = static_cast<uint8_t>(index);
-                    else if (bits == 4)
-                        dst[col >> 1] |= static_cast<uint8_t>(col & 1 ? index : index << 4);
-                    else
-                        dst[col >> 3] |= static_cast<uint8_t>((index & 1) << (7 - (col & 7)));
-                    break;
-                }
+            if (bits == 32) {
+                bmp::put32(dst + 4 * col, p);
+            } else {
+                dst[3 * col] = static_cast<uint8_t>(p);
+                dst[3 * col + 1] = static_cast<uint8_t>(p >> 8);
+                dst[3 * col + 2] = static_cast<uint8_t>(p >> 16);
             }
         }
     }
@@ -272,7 +265,7 @@ int32_t load(DrawState& s, const char* name, int32_t length, int32_t x, int32_t 
 
 int32_t save(DrawState& s, const char* name, int32_t length, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
     const std::string path = file_name(name, length);
-    const int64_t size = image_record_size(s.bits_per_pixel, std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    const int64_t size = image_record_size(record_bits(s), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
     if (size < 0) {
         set_result(size == -1 ? -3 : -8);
         return -1;
@@ -369,7 +362,7 @@ int32_t image_save_w(const char* name, int32_t length, const PointW& c1, const P
 int32_t image_size(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     DrawState* s = find_window();
     if (s == nullptr) return -1;
-    const int64_t size = image_record_size(s->bits_per_pixel, std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    const int64_t size = image_record_size(record_bits(*s), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
     return size < 0 ? -1 : static_cast<int32_t>(size);
 }
 
@@ -379,7 +372,7 @@ int32_t image_size_w(const PointW& c1, const PointW& c2) {
     int32_t x1, y1, x2, y2;
     window_to_viewport(*s, c1.x, c1.y, x1, y1);
     window_to_viewport(*s, c2.x, c2.y, x2, y2);
-    const int64_t size = image_record_size(s->bits_per_pixel, std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
+    const int64_t size = image_record_size(record_bits(*s), std::abs(x2 - x1) + 1, std::abs(y2 - y1) + 1);
     return size < 0 ? -1 : static_cast<int32_t>(size);
 }
 
