@@ -270,6 +270,7 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
     h->widget = sub;
     sub->setWidget(view);
     sub->setWindowTitle(qs(caption));
+    view->setAccessibleName(qs(caption));  // a screen reader names the drawing by the title
     sub->setWindowIcon(child_icon());
     fw->mdi->addSubWindow(sub);
     if (QMenu* menu = sub->systemMenu())
@@ -301,7 +302,10 @@ void child_destroy(WindowHandle child) {
 bool child_is_valid(WindowHandle child) { return sub_of(child) != nullptr; }
 
 void child_set_caption(WindowHandle child, const std::string& caption) {
-    if (ChildFrame* sub = sub_of(child)) sub->setWindowTitle(qs(caption));
+    if (ChildFrame* sub = sub_of(child)) {
+        sub->setWindowTitle(qs(caption));
+        if (child->view) child->view->setAccessibleName(qs(caption));
+    }
 }
 
 std::string child_caption(WindowHandle child) {

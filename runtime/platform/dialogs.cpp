@@ -324,6 +324,22 @@ void sb_apply(Control& c) {
 QString crlf_to_lf(QString s) { return s.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 QString lf_to_crlf(QString s) { return s.replace(QStringLiteral("\n"), QStringLiteral("\r\n")); }
 
+// Screen readers name an edit, list or combo box by the static text that
+// precedes it in the template (its label), as a user reads the dialog.
+void name_controls_by_labels(DialogObject& o) {
+    QString label;
+    for (Control& c : o.controls) {
+        if (c.cls == Cls::Static) {
+            label = without_marks(c.raw_text).trimmed();
+            if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+            continue;
+        }
+        bool named = c.cls == Cls::Edit || c.cls == Cls::ListBox || c.cls == Cls::Combo;
+        if (named && c.w && !label.isEmpty() && c.w->accessibleName().isEmpty()) c.w->setAccessibleName(label);
+        label.clear();
+    }
+}
+
 void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, const QFont&, int bx, int by,
                    std::vector<QButtonGroup*>& groups, QButtonGroup*& group) {
     Control c;
@@ -627,6 +643,7 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     std::vector<QButtonGroup*> groups;
     QButtonGroup* group = nullptr;
     for (const DlgItemSpec& it : spec.items) build_control(o, win, it, font, bx, by, groups, group);
+    name_controls_by_labels(*o);
     QSize client(spec.w * bx / 4, spec.h * by / 8);
     if (spec.style & kWsThickFrame)
         win->resize(client);
