@@ -3,7 +3,8 @@
 # window manager) and a session bus of its own: the status bar's state
 # ("Running", "Paused" after Ctrl+S, "Running" after Ctrl+Q) and its message
 # ("Input pending in " while a line is read), the graphics window named by
-# its title, and a dialog edit named by the static text before it.
+# its title, a text window's lines and caret, and a dialog edit named by the
+# static text before it.
 #   x11_accessibility.sh <counter> <terminal> <dialog_demo> <output folder>
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
@@ -68,14 +69,23 @@ press_until() {
 # The state field, paused and resumed from the keyboard.
 start "$COUNTER"
 expect "the status bar does not read Running" "$NAME" "status bar" name '^Running$'
-expect "the graphics window is not named by its title" "$NAME" filler name '^Graphic1$'
+expect "the graphics window is not named by its title" "$NAME" "document frame" name '^Graphic1$'
 press_until ctrl+s "$NAME" "status bar" name '^Paused$' || fail "the status bar does not read Paused after Ctrl+S"
 press_until ctrl+q "$NAME" "status bar" name '^Running$' || fail "the status bar does not read Running after Ctrl+Q"
 stop
 
-# The message field while a line is read.
+# The message field while a line is read, and the text window's lines and
+# caret after three rows were written.
 start "$TERMINAL"
 expect "the status bar's message is not read" "$NAME" "status bar" description '^Input pending in '
+activate_frame || fail "the frame never became the active window"
+xdotool type --delay 50 '12 * (3 + 4)'
+xdotool key Return
+LINES='^Calculator: type an expression such as 12 \* \(3 \+ 4\), or quit\.\n> 12 \* \(3 \+ 4\)\n= 84\n> $'
+expect "the text window's lines are not read" "$NAME" "document frame" text "$LINES"
+TEXT="$(tree get "$NAME" "document frame" text)"
+CARET="$(tree get "$NAME" "document frame" caret)"
+[ "$CARET" = "$(printf '%s' "$TEXT" | wc -m)" ] || fail "the caret is at $CARET, not after the prompt"
 stop
 
 # A dialog edit named by its label.
@@ -91,4 +101,4 @@ done
 expect "the form's edit is not named by its label" "$NAME" text name '^Name$'
 stop
 
-echo "PASS: the status bar read Running, Paused and Running again and its message; the graphics window, and the form's edit, read their names"
+echo "PASS: the status bar read Running, Paused and Running again and its message; the text window read its lines and caret; the graphics window and the form's edit read their names"
