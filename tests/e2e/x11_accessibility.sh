@@ -5,7 +5,9 @@
 # ("Input pending in " while a line is read), the graphics window named by
 # its title, a text window's lines and caret, and a dialog edit named by the
 # static text before it.
+# With the launcher, its citation dialog reads both of its texts in full.
 #   x11_accessibility.sh <counter> <terminal> <dialog_demo> <output folder>
+#                        [<korva> <course folder>]
 set -uo pipefail
 HERE="$(cd "$(dirname "$0")" && pwd)"
 if [ -z "${RV_A11Y_SESSION:-}" ]; then
@@ -19,6 +21,8 @@ COUNTER="$1"
 TERMINAL="$2"
 DIALOG_DEMO="$3"
 OUT="${4:-/tmp/rv_e2e}/accessibility"
+KORVA="${5:-}"
+COURSE="${6:-}"
 mkdir -p "$OUT"
 . "$HERE/x11_common.sh"
 require_tools Xvfb xdotool openbox import xdpyinfo xprop
@@ -100,5 +104,29 @@ for try in 1 2 3 4 5; do
 done
 expect "the form's edit is not named by its label" "$NAME" text name '^Name$'
 stop
+
+# The launcher's citation dialog, from Informacoes > Como Citar Este Trabalho.
+if [ -n "$KORVA" ]; then
+  WORK="$(mktemp -d /tmp/rv_a11y_korva_XXXXXX)"
+  cp "$COURSE/Logo.bmp" "$WORK/"
+  NAME="$(basename "$KORVA")"
+  (cd "$WORK" && exec "$KORVA" >"$OUT/$NAME.stdout.txt" 2>"$OUT/$NAME.stderr.txt") &
+  APP=$!
+  FAILURE_LOG="$OUT/$NAME.stderr.txt"
+  find_frame "$NAME"
+  for try in 1 2 3 4 5; do
+    activate_frame || true
+    xdotool key --clearmodifiers alt+i; sleep 0.3; xdotool key t
+    tree wait "$NAME" dialog name '^Como Citar Este Trabalho$' --timeout 10 >/dev/null && break
+    [ "$try" -eq 5 ] && fail "the citation dialog did not open"
+    xdotool key Escape Escape
+  done
+  expect "the citation's sentence is not read in full" "$NAME" text text \
+    '^\.\.\. e a discretiza.{1,2}o foi realizada com base em Tamarin \(2009\)\.$'
+  expect "the citation's reference is not read in full" "$NAME" text text \
+    '^TAMARIN, O\. V\. M.{1,2}todos num.*Curso 1, Apresenta.*data de acesso: dia/m.{1,2}s/ano\.$'
+  stop
+  rm -rf "$WORK"
+fi
 
 echo "PASS: the status bar read Running, Paused and Running again and its message; the text window read its lines and caret; the graphics window and the form's edit read their names"
