@@ -36,6 +36,7 @@ public:
         return QAccessibleWidget::interface_cast(type);
     }
 
+    using QAccessibleWidget::text;  // the name and description
     QString text(int start, int end) const override {
         QString all = read(nullptr);
         start = std::clamp(start, 0, static_cast<int>(all.size()));
