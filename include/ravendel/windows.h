@@ -20,6 +20,11 @@ int window_get_config(WindowConfig& record);
 int window_set_config(WindowConfig& record);
 int window_close(int32_t window_number, int32_t keep);
 
+// What a screen reader says of the unit's window beside its title, for
+// what is only painted there (NUL-terminated, Windows-1252): 0, or -1 for a
+// unit without a window.
+int window_set_description(const int32_t& unit, const char* text);
+
 // Style bits of the frame or a child window, by the handle window_get_handle
 // gives. window_set_style returns the previous bits; both give 0 for a
 // handle that is not one of the runtime's windows.

@@ -372,6 +372,10 @@ void child_set_caption(WindowHandle child, const std::string& caption) {
     }
 }
 
+void child_set_description(WindowHandle child, const std::string& text) {
+    if (sub_of(child) && child->view) child->view->setAccessibleDescription(qs(text));
+}
+
 std::string child_caption(WindowHandle child) {
     ChildFrame* sub = sub_of(child);
     return sub ? ls(sub->windowTitle()) : std::string();

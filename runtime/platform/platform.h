@@ -335,6 +335,8 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
 void child_destroy(WindowHandle child);
 bool child_is_valid(WindowHandle child);
 void child_set_caption(WindowHandle child, const std::string& caption);
+// The accessible description of the child's drawing (Windows-1252).
+void child_set_description(WindowHandle child, const std::string& text);
 std::string child_caption(WindowHandle child);
 void child_show(WindowHandle child, ShowState s);
 void child_activate(WindowHandle child);

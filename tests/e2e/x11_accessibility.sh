@@ -5,7 +5,8 @@
 # ("Input pending in " while a line is read), the graphics window named by
 # its title, a text window's lines and caret, and a dialog edit named by the
 # static text before it.
-# With the launcher, its citation dialog reads both of its texts in full.
+# With the launcher, its title screen is described by the course title and
+# its citation dialog reads both of its texts in full.
 #   x11_accessibility.sh <counter> <terminal> <dialog_demo> <output folder>
 #                        [<korva> <course folder>]
 set -uo pipefail
@@ -114,6 +115,8 @@ if [ -n "$KORVA" ]; then
   APP=$!
   FAILURE_LOG="$OUT/$NAME.stderr.txt"
   find_frame "$NAME"
+  expect "the title screen does not describe the course" "$NAME" "document frame" description \
+    '^M.{1,2}todos Num.{1,2}ricos Aplicados .{1,2} Engenharia das Estruturas I Din.{1,2}mica de Estruturas e Controle Ativo de Ru.{1,2}do e Vibra.{1,2}.{1,2}o I$'
   for try in 1 2 3 4 5; do
     activate_frame || true
     xdotool key --clearmodifiers alt+i; sleep 0.3; xdotool key t
