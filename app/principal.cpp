@@ -178,6 +178,14 @@ void CONFIGURA_JANELA(int32_t& height, int32_t& width) {
     draw_title(0, 0);
     gfx_set_color_rgb(kSecondPass);
     draw_title(2, 2);
+
+    // The title lines are pixels: a screen reader reads them here.
+    std::string course;
+    for (const TitleLine& line : kTitle) {
+        if (!course.empty()) course += ' ';
+        course.append(line.text, static_cast<size_t>(line.length));
+    }
+    window_set_description(0, course.c_str());
 }
 
 void LOAD_BMP(const char* name, int32_t length, int32_t& x, int32_t& y) {

@@ -6,6 +6,9 @@
 #   find_package(Ravendel REQUIRED)
 #   target_link_libraries(my_program PRIVATE Ravendel::ravendel)
 #
+# and the pkg-config file ravendel.pc (in <libdir>/pkgconfig) for other
+# build systems.
+#
 # The internal headers beside the sources under runtime/ are not installed.
 # All of it is the install component "ravendel_dev".
 include(GNUInstallDirs)
@@ -32,3 +35,10 @@ install(FILES ${CMAKE_BINARY_DIR}/cmake/RavendelConfig.cmake
               ${CMAKE_BINARY_DIR}/cmake/RavendelConfigVersion.cmake
               ${CMAKE_SOURCE_DIR}/cmake/RavendelTraceTable.cmake
         DESTINATION ${RV_INSTALL_CMAKEDIR} COMPONENT ravendel_dev)
+
+# ravendel.pc finds the prefix from its own place, so the installed tree may
+# be moved (or installed with --prefix) as a whole.
+file(RELATIVE_PATH RV_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${CMAKE_SOURCE_DIR}/cmake/ravendel.pc.in ${CMAKE_BINARY_DIR}/cmake/ravendel.pc @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/cmake/ravendel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
+        COMPONENT ravendel_dev)

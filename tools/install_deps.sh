@@ -13,6 +13,7 @@ packages=(
   shared-mime-info xdg-utils
   clang libclang-rt-14-dev
   dpkg-dev desktop-file-utils
+  dbus-daemon at-spi2-core gir1.2-atspi-2.0 python3-gi
 )
 
 missing=()

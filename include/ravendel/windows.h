@@ -13,8 +13,17 @@ int window_get_active_unit(int32_t& unit);
 int window_get_size(const int32_t& unit, const int32_t& what, SizeRecord& record);
 int window_set_size(const int32_t& unit, const SizeRecord& record);
 int window_get_config(WindowConfig& record);
+// Sets the current window's configuration: 1 when applied. A drawing
+// surface holds at most 2^28 pixels (1 GiB; for example 16384 x 16384): a
+// larger one is refused as out of memory (the runtime's "no memory" error,
+// code 4), the call returns 0 and the window keeps its surface.
 int window_set_config(WindowConfig& record);
 int window_close(int32_t window_number, int32_t keep);
+
+// What a screen reader says of the unit's window beside its title, for
+// what is only painted there (NUL-terminated, Windows-1252): 0, or -1 for a
+// unit without a window.
+int window_set_description(const int32_t& unit, const char* text);
 
 // Style bits of the frame or a child window, by the handle window_get_handle
 // gives. window_set_style returns the previous bits; both give 0 for a

@@ -2,6 +2,7 @@
 // drawing layer, and to set up, paint and find drawing surfaces.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include <ravendel/graphics.h>
@@ -50,10 +51,16 @@ void gfx_set_runtime_error_reporter(RuntimeErrorReporter reporter);
 DrawState* draw_state_create();
 void draw_state_destroy(DrawState* state);
 
+// The largest surface: 1 GiB of pixels (for example 16384 x 16384), so that
+// an image record of the whole surface stays within its 32-bit sizes.
+inline constexpr size_t kMaxSurfacePixels = size_t{1} << 28;
+
 // (Re)creates the surface of `state` with its defaults (palette for
 // colour_count, surface filled with palette entry 0, clip, origin, window,
 // text grid, colours). Returns the number of text rows, or -1 (result -1)
-// when the memory cannot be had; the old surface is then kept.
+// for a size of 0 or less, and -1 with the runtime error "no memory" (code
+// 4) for more than kMaxSurfacePixels pixels or when the memory cannot be
+// had; the old surface is then kept.
 int surface_init(DrawState& state, int width, int height, int colour_count, int cell_width, int cell_height,
                  int bits_per_pixel);
 

@@ -43,7 +43,9 @@ int surface_init(DrawState& state, int width, int height, int colour_count, int 
         return -1;
     }
     const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::unique_ptr<uint32_t[]> memory(new (std::nothrow) uint32_t[count]);
+    // Refused before allocating: the system may promise memory it cannot
+    // give, and filling the surface would then exhaust it.
+    std::unique_ptr<uint32_t[]> memory(count <= kMaxSurfacePixels ? new (std::nothrow) uint32_t[count] : nullptr);
     if (!memory) {
         set_result(-1);
         report_runtime_error(kErrorNoMemory, __LINE__);

@@ -1,5 +1,7 @@
 // Child windows in the MDI client: a sub-window frame around a scrolling
 // view that paints from the runtime's surface.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,7 +22,69 @@ namespace rv::plat {
 // ---------------------------------------------------------------------------
 // View
 
+// What a screen reader finds in a child window: a document named by the
+// window's title whose text is the text written to the window, with the
+// text cursor as its caret. Read from the window's events on each request.
+namespace {
+
+class ChildViewAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit ChildViewAccessible(ChildView* view) : QAccessibleWidget(view, QAccessible::Document) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    using QAccessibleWidget::text;  // the name and description
+    QString text(int start, int end) const override {
+        QString all = read(nullptr);
+        start = std::clamp(start, 0, static_cast<int>(all.size()));
+        end = end < 0 ? static_cast<int>(all.size()) : std::clamp(end, start, static_cast<int>(all.size()));
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return static_cast<int>(read(nullptr).size()); }
+    int cursorPosition() const override {
+        int caret = -1;
+        read(&caret);
+        return std::max(caret, 0);
+    }
+    void setCursorPosition(int) override {}
+    void selection(int, int* start, int* end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        *start = *end = offset;
+        return {};
+    }
+
+private:
+    QString read(int* caret) const {
+        auto* view = static_cast<ChildView*>(widget());
+        int where = -1;
+        std::string text;
+        if (view && view->handle && view->handle->child_events)
+            text = view->handle->child_events->accessible_text(&where);
+        if (caret) *caret = where;
+        return qs(text);
+    }
+};
+
+QAccessibleInterface* child_view_accessible(const QString&, QObject* object) {
+    auto* view = dynamic_cast<ChildView*>(object);
+    return view ? new ChildViewAccessible(view) : nullptr;
+}
+
+}  // namespace
+
 ChildView::ChildView(WindowObject* h) : handle(h) {
+    static const bool installed = (QAccessible::installFactory(child_view_accessible), true);
+    (void)installed;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -273,6 +337,7 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
     h->widget = sub;
     sub->setWidget(view);
     sub->setWindowTitle(qs(caption));
+    view->setAccessibleName(qs(caption));  // a screen reader names the drawing by the title
     sub->setWindowIcon(child_icon());
     fw->mdi->addSubWindow(sub);
     if (QMenu* menu = sub->systemMenu())
@@ -304,7 +369,14 @@ void child_destroy(WindowHandle child) {
 bool child_is_valid(WindowHandle child) { return sub_of(child) != nullptr; }
 
 void child_set_caption(WindowHandle child, const std::string& caption) {
-    if (ChildFrame* sub = sub_of(child)) sub->setWindowTitle(qs(caption));
+    if (ChildFrame* sub = sub_of(child)) {
+        sub->setWindowTitle(qs(caption));
+        if (child->view) child->view->setAccessibleName(qs(caption));
+    }
+}
+
+void child_set_description(WindowHandle child, const std::string& text) {
+    if (sub_of(child) && child->view) child->view->setAccessibleDescription(qs(text));
 }
 
 std::string child_caption(WindowHandle child) {

@@ -80,6 +80,22 @@ void sb_apply(Control& c) {
     sb->setPageStep(std::max(page, 1));
 }
 
+// Screen readers name an edit, list or combo box by the static text that
+// precedes it in the template (its label), as a user reads the dialog.
+void name_controls_by_labels(DialogObject& o) {
+    QString label;
+    for (Control& c : o.controls) {
+        if (c.cls == Cls::Static) {
+            label = without_marks(c.raw_text).trimmed();
+            if (label.endsWith(QLatin1Char(':'))) label.chop(1);
+            continue;
+        }
+        bool named = c.cls == Cls::Edit || c.cls == Cls::ListBox || c.cls == Cls::Combo;
+        if (named && c.w && !label.isEmpty() && c.w->accessibleName().isEmpty()) c.w->setAccessibleName(label);
+        label.clear();
+    }
+}
+
 void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, int bx, int by,
                    std::vector<QButtonGroup*>& groups, QButtonGroup*& group) {
     Control c;

@@ -144,6 +144,8 @@ void destroy_now(DialogObject* o);
 
 // Builds the control of one template item into the dialog (dialog units of
 // bx x by pixels); automatic radio buttons join the open `group`.
+// Names edits, lists and combo boxes after the static text before them.
+void name_controls_by_labels(DialogObject& o);
 void build_control(DialogObject* o, QWidget* parent, const DlgItemSpec& it, int bx, int by,
                    std::vector<QButtonGroup*>& groups, QButtonGroup*& group);
 // Connects a control's signals and events to the dialog's events.

@@ -107,6 +107,7 @@ DialogHandle dialog_create(const DlgSpec& spec, const DialogOwner& owner, Dialog
     std::vector<QButtonGroup*> groups;
     QButtonGroup* group = nullptr;
     for (const DlgItemSpec& it : spec.items) build_control(o, win, it, bx, by, groups, group);
+    name_controls_by_labels(*o);
     QSize client(spec.w * bx / 4, spec.h * by / 8);
     if (spec.style & kWsThickFrame)
         win->resize(client);

@@ -1,4 +1,6 @@
 // The frame window: menu bar, MDI client and status bar.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -20,12 +22,29 @@ namespace rv::plat {
 // ---------------------------------------------------------------------------
 // Status bar: two sunken fields on a light-gray bar.
 
-StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent) {}
+// What a screen reader sees of the bar: a status bar named by the state
+// field ("Running", "Paused", "Finished") and described by the message
+// field; each change is announced as a name or description change.
+namespace {
+
+QAccessibleInterface* status_bar_accessible(const QString&, QObject* object) {
+    auto* bar = dynamic_cast<StatusBarWidget*>(object);
+    return bar ? new QAccessibleWidget(bar, QAccessible::StatusBar) : nullptr;
+}
+
+}  // namespace
+
+StatusBarWidget::StatusBarWidget(QWidget* parent) : QWidget(parent) {
+    static const bool installed = (QAccessible::installFactory(status_bar_accessible), true);
+    (void)installed;
+}
 
 void StatusBarWidget::set_texts(const QString& left, const QString& right) {
     if (left == left_ && right == right_) return;
     left_ = left;
     right_ = right;
+    if (accessibleName() != left) setAccessibleName(left);
+    if (accessibleDescription() != right) setAccessibleDescription(right);
     update();
 }
 

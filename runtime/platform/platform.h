@@ -257,6 +257,13 @@ public:
     // Backspace 8, Tab 9, Enter 13, Esc 27, Ctrl with a letter 1-26), or -1
     // for a character that has no Windows-1252 form.
     virtual void character(int ch) { (void)ch; }
+    // What a screen reader reads in the window: its text lines joined by
+    // '\n' (Windows-1252), and in `caret` the caret's offset in them (-1:
+    // none). Asked on the message thread.
+    virtual std::string accessible_text(int* caret) {
+        *caret = -1;
+        return {};
+    }
 };
 
 // Key codes of the keys the runtime acts on, in the classic numbering:
@@ -355,6 +362,8 @@ WindowHandle child_create(WindowHandle frame, const std::string& caption, ChildE
 void child_destroy(WindowHandle child);
 bool child_is_valid(WindowHandle child);
 void child_set_caption(WindowHandle child, const std::string& caption);
+// The accessible description of the child's drawing (Windows-1252).
+void child_set_description(WindowHandle child, const std::string& text);
 std::string child_caption(WindowHandle child);
 void child_show(WindowHandle child, ShowState s);
 void child_activate(WindowHandle child);

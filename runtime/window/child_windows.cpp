@@ -243,6 +243,11 @@ void destroy_child_window(WindowState& ws) {
 // ---------------------------------------------------------------------------
 // Events
 
+std::string WindowState::accessible_text(int* caret) {
+    *caret = -1;
+    return surface ? surface_text(surface, caret) : std::string();
+}
+
 void WindowState::paint(plat::PaintContext& pc, int client_w, int client_h) {
     surface_paint(surface, pc, client_w, client_h);
     selection_paint(*this, pc, client_w, client_h);

@@ -210,6 +210,9 @@ void update_menu_items(bool popup) {
     }
 }
 
+// Entries of the window list that get a digit as their mnemonic.
+constexpr int kListMnemonics = 9;
+
 void fill_window_list(void* popup_ptr) {
     auto popup = static_cast<plat::MenuHandle>(popup_ptr);
     RuntimeGlobals& g = G();
@@ -233,9 +236,11 @@ void fill_window_list(void* popup_ptr) {
             plat::menu_insert(popup, -1, sep);
         }
         plat::MenuItem item;
-        // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict)
-        // about the inlined copy of `"&" + std::string&&`.
-        item.text = "&";
+        // Keys 1 to 9 choose the first nine entries; the later ones carry
+        // their number without a mnemonic. Appended piece by piece: GCC 12
+        // at -O3 warns falsely (-Wrestrict) about the inlined copy of
+        // `"&" + std::string&&`.
+        if (listed < kListMnemonics) item.text = "&";
         item.text += std::to_string(listed + 1);
         item.text += ' ';
         item.text += plat::child_caption(ws->handle);

@@ -187,6 +187,34 @@ int surface_apply(SurfaceLink* s, int width, int height, int colour_count, int c
     return rows;
 }
 
+std::string surface_text(SurfaceLink* s, int* caret) {
+    *caret = -1;
+    DrawState& ds = *s->ds;
+    std::unique_lock<std::recursive_mutex> lock = take_lock(ds);
+    if (!lock.owns_lock() || ds.text_lines.empty()) return {};
+    const int32_t cursor_row = ds.text_top + ds.text_cursor_row - 1;
+    const int32_t cursor_column = ds.text_left + ds.text_cursor_column - 1;
+    const int32_t first = std::min(ds.text_lines.front().row, cursor_row);
+    const int32_t last = std::max(ds.text_lines.back().row, cursor_row);
+    std::string out;
+    size_t next = 0;
+    for (int32_t row = first; row <= last; ++row) {
+        if (row > first) out += '\n';
+        size_t row_start = out.size();
+        if (next < ds.text_lines.size() && ds.text_lines[next].row == row) {
+            const TextLine& line = ds.text_lines[next++];
+            out.append(static_cast<size_t>(std::max(line.first_column - 1, 0)), ' ');
+            if (!line.empty_record) out += line.text;
+        }
+        if (row == cursor_row) {
+            size_t column = static_cast<size_t>(std::max(cursor_column - 1, 0));
+            if (out.size() - row_start < column) out.append(column - (out.size() - row_start), ' ');
+            *caret = static_cast<int>(row_start + column);
+        }
+    }
+    return out;
+}
+
 SurfaceFacts surface_facts(SurfaceLink* s) {
     DrawState& ds = *s->ds;
     std::unique_lock<std::recursive_mutex> lock = take_lock(ds);

@@ -28,6 +28,11 @@ struct SurfaceFacts {
     int bits_per_pixel = 0;
 };
 SurfaceFacts surface_facts(SurfaceLink* s);
+// The text written to the window's grid, row by row from the first written
+// row to the last (columns before a row's text as blanks), joined by '\n';
+// `caret` gets the text cursor's offset in it, -1 when it is elsewhere.
+// Empty when the message thread finds the drawing lock taken.
+std::string surface_text(SurfaceLink* s, int* caret);
 // Paints the visible part (message thread).
 void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h);
 // Paints the whole surface scaled to the client area (message thread);

@@ -1,4 +1,6 @@
 // Window handles, focus, the active window and closing.
+#include <string>
+
 #include <ravendel/windows.h>
 
 #include "runtime/window/globals.h"
@@ -12,6 +14,16 @@ intptr_t window_get_handle(const int32_t& unit) {
     WindowRef ws = window_ref(unit_to_window(unit));
     if (!ws || !ws->handle) return -1;
     return reinterpret_cast<intptr_t>(ws->handle.load());
+}
+
+int window_set_description(const int32_t& unit, const char* text) {
+    WindowRef ws = window_ref(unit_to_window(unit));
+    if (!ws || !ws->handle || !text) return -1;
+    std::string description(text);
+    on_message([&] {
+        if (ws->handle) plat::child_set_description(ws->handle, description);
+    });
+    return 0;
 }
 
 int window_focus(const int32_t& unit) {

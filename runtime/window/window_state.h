@@ -81,6 +81,7 @@ struct WindowState final : plat::ChildEvents {
     bool key_down(int vk, int mods) override;
     bool key_up(int vk, int mods) override;
     void character(int ch) override;
+    std::string accessible_text(int* caret) override;
 
     // Tells the surface how the window shows it now (message thread).
     void update_view();

@@ -108,6 +108,9 @@ int window_set_size(const int32_t& unit, const SizeRecord& r) {
          " y " + number(r.y) + " h " + number(r.h) + " w " + number(r.w));
     return 0;
 }
+// What a screen reader says of the title screen changes no pixel: left out
+// of the call sequences.
+int window_set_description(const int32_t&, const char*) { return 0; }
 intptr_t window_get_handle(const int32_t& unit) {
     return unit == kFrameUnit ? fake::kFrameHandle : unit == 0 ? fake::kGraphicsHandle : 0;
 }

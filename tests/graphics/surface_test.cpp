@@ -80,6 +80,25 @@ TEST_F(SurfaceTest, RefusedSurfaceKeepsTheOldOne) {
     }
 }
 
+// A surface whose pixels would not fit is refused as out of memory before
+// anything is allocated or filled.
+TEST_F(SurfaceTest, OversizedSurfaceIsRefusedAsOutOfMemory) {
+    static int reported = 0;
+    gfx_set_runtime_error_reporter([](int code, const char*, int) { reported = code; });
+    uint32_t* old = state.pixels;
+    for (auto [w, h] : {std::pair{32767, 32767}, std::pair{16385, 16384}, std::pair{1 << 20, 1 << 20}}) {
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+        reported = 0;
+        EXPECT_EQ(surface_init(state, w, h, 256, 8, 16, 32), -1);
+        EXPECT_EQ(gfx_get_result(), -1);
+        EXPECT_EQ(reported, 4);  // no memory
+        EXPECT_EQ(state.pixels, old);
+        EXPECT_EQ(state.surface_width, 640);
+        EXPECT_EQ(repaints, 0);
+    }
+    gfx_set_runtime_error_reporter(nullptr);
+}
+
 TEST_F(SurfaceTest, WindowWithoutSurfaceCountsAsMissing) {
     static DrawState bare;
     gfx_set_window_resolver([] { return &bare; });

@@ -1,7 +1,17 @@
 # cmake -P script: install the runtime's development files into
-# WORK_DIR/prefix, then configure and build the program in CONSUMER_DIR
-# against that prefix alone, and check that the program carries its trace
-# table.
+# WORK_DIR/prefix, then build the program in CONSUMER_DIR against that prefix
+# alone twice, with find_package(Ravendel) (checking that the program carries
+# its trace table) and with pkg-config, and run each offscreen.
+# The program draws, prints the colour it reads back and closes its window.
+function(run_consumer program)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ${program}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err TIMEOUT 120)
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "consumer: pixel ff0000\n")
+    message(FATAL_ERROR "${program} ended with ${rc}:\n${out}\n${err}")
+  endif()
+  message(STATUS "ran ${program}: ok")
+endfunction()
+
 function(run what)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
   if(NOT rc EQUAL 0)
@@ -14,7 +24,8 @@ file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
 run("install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} --component ravendel_dev)
 
-foreach(f include/ravendel/ravendel.h lib/cmake/Ravendel/RavendelConfig.cmake bin/rv_trace_gen)
+foreach(f include/ravendel/ravendel.h lib/cmake/Ravendel/RavendelConfig.cmake ${LIBDIR}/pkgconfig/ravendel.pc
+          bin/rv_trace_gen)
   if(NOT EXISTS ${prefix}/${f})
     message(FATAL_ERROR "not installed: ${f}")
   endif()
@@ -65,3 +76,17 @@ if(NOT sections MATCHES "\\.trace")
   message(FATAL_ERROR "the program has no .trace section:\n${sections}")
 endif()
 message(STATUS "built ${program} with its trace table")
+run_consumer(${program})
+
+# The same program through pkg-config, with nothing but its flags.
+find_program(PKG_CONFIG pkg-config REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${prefix}/${LIBDIR}/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ravendel RESULT_VARIABLE rc OUTPUT_VARIABLE flags
+                ERROR_VARIABLE err OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "pkg-config --cflags --libs ravendel failed (${rc}): ${err}")
+endif()
+separate_arguments(flags UNIX_COMMAND "${flags}")
+set(pc_program ${WORK_DIR}/consumer_pc)
+run("pkg-config build" ${CXX} -std=c++20 ${CONSUMER_DIR}/main.cpp -o ${pc_program} ${flags})
+run_consumer(${pc_program})

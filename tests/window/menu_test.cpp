@@ -530,6 +530,51 @@ TEST(WindowList, ListsConfiguredWindowsAndActivatesTheChosenOne) {
     window_focus(0);
 }
 
+// Keys 1 to 9 choose the first nine listed windows; the tenth and later
+// entries carry their number without a mnemonic.
+TEST(WindowList, MnemonicsStopAtNine) {
+    WindowListGuard guard;
+    int m = new_menu("&Many");
+    menu_append(m, 4, "&Tile", cb_tile);
+    ASSERT_EQ(menu_set_window_list(m), 1);
+    rv::plat::MenuHandle popup = bar_item(m - 1).popup;
+    constexpr int kOpened = 11;
+    constexpr int kFirstUnit = 60;
+    for (int i = 0; i < kOpened; ++i) {
+        std::string title = "Many " + std::to_string(i);
+        ASSERT_GE(unit_open_window(kFirstUnit + i, title.c_str()), 1025) << i;
+        WindowConfig c{};
+        c.surface_width = c.surface_height = c.text_columns = c.text_rows = c.colour_count = -1;
+        c.font_cell = -1;
+        ASSERT_EQ(window_set_config(c), 1) << i;
+    }
+    settle();
+
+    std::vector<std::string> labels;
+    on_ui([&] {
+        rv::frame_events()->menu_opening(popup);
+        for (int i = 0; i < rv::plat::menu_count(popup); ++i) {
+            rv::plat::MenuItem item;
+            rv::plat::menu_get(popup, i, item);
+            if (item.id >= 100 && item.id < 100 + kWindowSlots) labels.push_back(item.text);
+        }
+    });
+    ASSERT_GE(labels.size(), static_cast<size_t>(kOpened));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        std::string number = std::to_string(i + 1) + " ";
+        std::string expected = i < 9 ? "&" + number : number;
+        EXPECT_EQ(labels[i].substr(0, expected.size()), expected) << labels[i];
+        if (i >= 9) {
+            EXPECT_EQ(labels[i].find('&'), std::string::npos) << labels[i];
+        }
+    }
+
+    for (int i = 0; i < kOpened; ++i) unit_close(kFirstUnit + i, 0);
+    rv::choose_window(1024);
+    window_focus(0);
+    menu_delete(m, 0);
+}
+
 // Items that follow the runtime's state each time a menu opens.
 TEST(MenuUpdate, ItemsFollowTheStateWhenAMenuOpens) {
     int m = new_menu("&Auto");
