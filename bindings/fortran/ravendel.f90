@@ -41,6 +41,9 @@ module ravendel
                                 INDEX_TICK_FREQ = -17, INDEX_GOT_FOCUS = -18, INDEX_LOST_FOCUS = -19, &
                                 INDEX_SEL_CHANGING = -20, INDEX_ADD_ITEM = -21, INDEX_TEXT_LENGTH = -22, &
                                 INDEX_OBJECT = -23, INDEX_SIZE = -24
+  integer, parameter, public :: WS_MAXIMIZE_BOX = int(z'00010000'), WS_MINIMIZE_BOX = int(z'00020000'), &
+                                WS_THICK_FRAME = int(z'00040000'), WS_SYS_MENU = int(z'00080000'), &
+                                WS_BORDER = int(z'00800000'), WS_CAPTION = int(z'00C00000')
   integer, parameter, public :: COMMAND_STARTED = 33, COMMAND_NO_PROGRAM = 2, SHELL_OPEN_STARTED = 42
 
   ! A window size: for the frame in pixels, for a child window in text
