@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The launcher's title screen and the same screen written in Fortran, each
 # started in turn on the same X server (Xvfb with a window manager) in the
-# same course folder: the two screens must be the same pixel for pixel.
+# same course folder: the two frames, as they stand on the screen, must be
+# the same pixel for pixel. (The window manager may place the frames
+# differently: what is compared is each frame's own window.)
 #   x11_korva_title.sh <korva> <Fortran korva> <course folder> <output folder>
 set -uo pipefail
 LAUNCHER="$1"
@@ -10,7 +12,7 @@ SOURCE_COURSE="$3"
 OUT="${4:-/tmp/rv_e2e}/korva_title"
 mkdir -p "$OUT"
 . "$(cd "$(dirname "$0")" && pwd)/x11_common.sh"
-require_tools Xvfb xdotool openbox import convert compare xdpyinfo xprop
+require_tools Xvfb xdotool openbox import convert compare identify xdpyinfo xprop
 
 WORK="$(mktemp -d /tmp/rv_korva_title_XXXXXX)"
 mkdir -p "$WORK/course" "$WORK/config"
@@ -46,6 +48,9 @@ title_screen() {
     fi
   done
   [ "$stood" -eq 1 ] || fail "$2: the title screen did not stand"
+  eval "$(xdotool getwindowgeometry --shell "$FRAME")"
+  convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/frame_$2"
+  echo "$2: frame ${WIDTH}x${HEIGHT} at ($X, $Y)"
   kill -KILL "$APP" 2>/dev/null
   wait "$APP" 2>/dev/null
   APP=""
@@ -58,6 +63,9 @@ title_screen() {
 
 title_screen "$LAUNCHER" launcher.png
 title_screen "$FORTRAN" fortran.png
-differ=$(compare -metric AE "$OUT/launcher.png" "$OUT/fortran.png" "$OUT/difference.png" 2>&1)
+size_a=$(identify -format %wx%h "$OUT/frame_launcher.png")
+size_b=$(identify -format %wx%h "$OUT/frame_fortran.png")
+[ "$size_a" = "$size_b" ] || fail "the frames differ in size: $size_a and $size_b"
+differ=$(compare -metric AE "$OUT/frame_launcher.png" "$OUT/frame_fortran.png" "$OUT/difference.png" 2>&1)
 [ "$differ" = "0" ] || fail "the title screens differ in $differ pixels (see $OUT/difference.png)"
 echo "PASS: the Fortran title screen is the launcher's, pixel for pixel"
