@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Drives the Fortran hello example on a real X server (Xvfb with a window
 # manager): its red bar is on the screen, whole; PRINT's prompt shows in the
-# window; a line typed there with xdotool is what READ gets (the program
+# window; while READ waits the status bar shows a message, gone after; a line typed
+# there with xdotool and edited with Backspace is what READ gets (the program
 # writes it to a file, an ordinary unit); File > Exit ends it with status 0.
 #   x11_fortran_hello.sh <hello_f> <output folder>
 set -uo pipefail
@@ -52,13 +53,36 @@ text_shown() {
 }
 until_true text_shown || fail "nothing written in the window's text rows"
 
-# A line typed in the window is READ's record.
+# While READ waits, the status bar's message field (right of the state field,
+# along the frame's bottom) holds a text, and it is empty again once the
+# line is read. (Its wording is the runtime's, checked by its own tests.)
+FRAME_GEOMETRY="$(xdotool getwindowgeometry --shell "$FRAME")"
+eval "$FRAME_GEOMETRY"
+message_field() {
+  import -window root "$OUT/status_shot.png" 2>/dev/null &&
+    convert "$OUT/status_shot.png" -crop "300x22+$((X + 64))+$((Y + HEIGHT - 46))" +repage "$OUT/message.png"
+}
+message_ink() {  # dark text pixels in the field
+  message_field &&
+    convert "$OUT/message.png" -colorspace Gray -threshold 40% -format %c histogram:info:- |
+    awk '/#000000|gray\(0\)/ {n += int($1)} END {print n + 0}'
+}
+message_shown() { [ "$(message_ink)" -gt 20 ]; }
+message_gone() { [ "$(message_ink)" -eq 0 ]; }
+until_true message_shown || fail "no message in the status bar while READ waits"
+
+
+# A line typed in the window, edited with Backspace, is READ's record.
 activate_frame || fail "the frame is not active for typing"
 sleep 0.5
-xdotool type --delay 40 'Ada Lovelace'
+xdotool type --delay 40 'Ada Lovelacx'
+xdotool key BackSpace
+xdotool type --delay 40 'e'
 xdotool key Return
 until_true test -s "$OUT/name.txt" || fail "READ did not get the typed line"
 [ "$(cat "$OUT/name.txt")" = "Ada Lovelace" ] || fail "READ got '$(cat "$OUT/name.txt")'"
+# The program reads no more: the message is gone.
+until_true message_gone || fail "\"Input pending\" stayed after the read"
 
 # File > Exit ends the program with status 0.
 activate_frame
@@ -70,4 +94,4 @@ until_true gone || fail "Exit did not end the program"
 wait "$APP"; STATUS=$?
 APP=""
 [ "$STATUS" -eq 0 ] || fail "exit status $STATUS"
-echo "PASS: red bar on the screen, PRINT shown in the window, the typed line read by READ, Exit status 0"
+echo "PASS: red bar on the screen, PRINT shown in the window, a status message while READ waits and none after, the edited line read by READ, Exit status 0"
