@@ -317,9 +317,7 @@ int32_t rv_shell_open(intptr_t owner, const char* verb, const char* file, const 
                       int32_t show) {
     return shell_open(owner, verb, file, params, directory, show);
 }
-int32_t rv_command_line_start(const char* command_line, int32_t show) {
-    return command_line_start(command_line, show);
-}
+int32_t rv_command_line_start(const char* command_line, int32_t show) { return command_line_start(command_line, show); }
 
 // Graphics ---------------------------------------------------------------------
 
@@ -359,9 +357,7 @@ int32_t rv_gfx_set_viewport_origin(int16_t x, int16_t y) { return gfx_set_viewpo
 int32_t rv_gfx_set_clip_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
     return gfx_set_clip_rect(x1, y1, x2, y2);
 }
-int32_t rv_gfx_set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
-    return gfx_set_viewport(x1, y1, x2, y2);
-}
+int32_t rv_gfx_set_viewport(int16_t x1, int16_t y1, int16_t x2, int16_t y2) { return gfx_set_viewport(x1, y1, x2, y2); }
 int32_t rv_gfx_set_window(int32_t y_up, double x1, double y1, double x2, double y2) {
     return gfx_set_window(y_up, x1, y1, x2, y2);
 }
@@ -433,9 +429,7 @@ int16_t rv_font_select_index(int32_t index, int32_t width, int32_t height) {
 void rv_text_out(const char* text, int32_t length) { text_out(text, length); }
 int16_t rv_text_width(const char* text, int32_t length) { return text_width(text, length); }
 int16_t rv_font_get_info(rv_font_info* out) { return font_get_info(*reinterpret_cast<FontInfo*>(out)); }
-int16_t rv_font_get_info_padded(rv_font_info* out) {
-    return font_get_info_padded(*reinterpret_cast<FontInfo*>(out));
-}
+int16_t rv_font_get_info_padded(rv_font_info* out) { return font_get_info_padded(*reinterpret_cast<FontInfo*>(out)); }
 int16_t rv_fonts_release(void) { return fonts_release(); }
 int32_t rv_text_set_angle(int32_t angle) { return text_set_angle(angle); }
 int32_t rv_text_get_angle(void) { return text_get_angle(); }
@@ -520,8 +514,6 @@ int32_t rv_DLGSETCTRLEVENTHANDLER(rv_dialog_record* dlg, const int32_t* id, void
                                   const int32_t* event_id) {
     return DLGSETCTRLEVENTHANDLER(*cpp(dlg), *id, routine, *dispatch_id, event_id);
 }
-intptr_t rv_dlg_control_window(rv_dialog_record* dlg, const int32_t* id) {
-    return dlg_control_window(*cpp(dlg), *id);
-}
+intptr_t rv_dlg_control_window(rv_dialog_record* dlg, const int32_t* id) { return dlg_control_window(*cpp(dlg), *id); }
 
 }  // extern "C"

@@ -357,8 +357,8 @@ RV_C_NORETURN void rv_runtime_fatal(int code, const char* module, int line);
 int rv_runtime_add_cleanup(void (*fn)(void));
 const char* rv_help_file_name(void);
 
-int32_t rv_shell_open(intptr_t owner, const char* verb, const char* file, const char* params,
-                      const char* directory, int32_t show);
+int32_t rv_shell_open(intptr_t owner, const char* verb, const char* file, const char* params, const char* directory,
+                      int32_t show);
 int32_t rv_command_line_start(const char* command_line, int32_t show);
 
 /* ------------------------------------------------------------------------

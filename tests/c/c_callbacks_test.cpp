@@ -56,8 +56,7 @@ TEST(CMenu, MarkersBecomeTheRuntimesCommands) {
     struct Case {
         rv_menu_callback marker;
         int id;
-    } cases[] = {{rv_cb_exit, 1000}, {rv_cb_copy, 1004}, {rv_cb_pause, 1008}, {rv_cb_about, 1018},
-                 {rv_cb_input, 1023}};
+    } cases[] = {{rv_cb_exit, 1000}, {rv_cb_copy, 1004}, {rv_cb_pause, 1008}, {rv_cb_about, 1018}, {rv_cb_input, 1023}};
     int index = 0;
     for (const Case& c : cases) {
         ASSERT_EQ(rv_menu_append(m, RV_MENU_ENABLED, "marker", c.marker), 1);

@@ -11,12 +11,12 @@ enum { kFormId = 300, kEditId = 1001, kTickId = 1002 };
 static int g_failures;
 static int g_finished;
 
-#define CHECK(cond)                                                        \
-    do {                                                                   \
-        if (!(cond)) {                                                     \
+#define CHECK(cond)                                                                  \
+    do {                                                                             \
+        if (!(cond)) {                                                               \
             fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-            ++g_failures;                                                  \
-        }                                                                  \
+            ++g_failures;                                                            \
+        }                                                                            \
     } while (0)
 
 static void own_routine(int32_t* checked) { (void)checked; }
