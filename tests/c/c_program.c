@@ -95,13 +95,13 @@ static void check_terminal_mouse_boxes_desktop(void) {
 static void check_dialog(void) {
     rv_dialog_record dlg;
     const int32_t form = kFormId, edit = kEditId, tick = kTickId, missing = 999;
-    const int32_t length = 12, truth = -1;
+    const int32_t typed_length = 5, length = 12, truth = -1;
     int32_t value = 0;
     char text[12];
     CHECK(rv_dlg_init(&missing, &dlg) == 0);
     CHECK(rv_dlg_init(&form, &dlg) == -1);
     CHECK(dlg.dialog_id == kFormId && dlg.control_count == 3);
-    CHECK(rv_dlg_set_text(&dlg, &edit, "typed", &length, NULL) == -1);
+    CHECK(rv_dlg_set_text(&dlg, &edit, "typed", &typed_length, NULL) == -1);
     memset(text, 'x', sizeof text);
     CHECK(rv_dlg_get_text(&dlg, &edit, text, &length, NULL) == -1);
     CHECK(memcmp(text, "typed       ", 12) == 0);
