@@ -42,3 +42,23 @@ file(RELATIVE_PATH RV_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgco
 configure_file(${CMAKE_SOURCE_DIR}/cmake/ravendel.pc.in ${CMAKE_BINARY_DIR}/cmake/ravendel.pc @ONLY)
 install(FILES ${CMAKE_BINARY_DIR}/cmake/ravendel.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT ravendel_dev)
+# The C interface (ravendel/ravendel_c.h) and, when a Fortran compiler built
+# it, the Fortran module: Ravendel::ravendel_c and, with
+# find_package(Ravendel COMPONENTS Fortran), Ravendel::fortran. The module
+# files sit in a folder named after the compiler that wrote them.
+target_include_directories(ravendel_c PUBLIC $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+install(TARGETS ravendel_c EXPORT RavendelTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ravendel_dev)
+if(TARGET ravendel_fortran)
+  set(RV_FORTRAN_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/ravendel/fortran/${RV_FORTRAN_MODDIR_NAME})
+  target_include_directories(ravendel_fortran PUBLIC $<INSTALL_INTERFACE:${RV_FORTRAN_MODULE_DIR}>)
+  install(TARGETS ravendel_fortran EXPORT RavendelFortranTargets
+          ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT ravendel_dev)
+  install(DIRECTORY ${CMAKE_BINARY_DIR}/bindings/fortran/mod/${RV_FORTRAN_MODDIR_NAME}/
+          DESTINATION ${RV_FORTRAN_MODULE_DIR} COMPONENT ravendel_dev)
+  install(EXPORT RavendelFortranTargets NAMESPACE Ravendel:: DESTINATION ${RV_INSTALL_CMAKEDIR}
+          COMPONENT ravendel_dev)
+  file(WRITE ${CMAKE_BINARY_DIR}/cmake/RavendelFortranCompiler.cmake
+       "set(RAVENDEL_FORTRAN_COMPILER \"${RV_FORTRAN_MODDIR_NAME}\")\n")
+  install(FILES ${CMAKE_BINARY_DIR}/cmake/RavendelFortranCompiler.cmake
+          DESTINATION ${RV_INSTALL_CMAKEDIR} COMPONENT ravendel_dev)
+endif()

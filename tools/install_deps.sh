@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ccache
+  build-essential gfortran cmake pkg-config ccache
   qt6-base-dev libgl-dev libglib2.0-dev libxcb1-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils binutils-mingw-w64-x86-64
