@@ -530,34 +530,40 @@ Snapshot child_snapshot(WindowHandle child) {
     return snapshot_of(child->view->viewport()->grab().toImage());
 }
 
+bool posted_mouse(int event, int key_state, PostedMouse* m) {
+    m->type = QEvent::MouseMove;
+    m->button = Qt::NoButton;
+    switch (event) {
+        case kMouseLeftDown: m->type = QEvent::MouseButtonPress, m->button = Qt::LeftButton; break;
+        case kMouseLeftUp: m->type = QEvent::MouseButtonRelease, m->button = Qt::LeftButton; break;
+        case kMouseLeftDouble: m->type = QEvent::MouseButtonDblClick, m->button = Qt::LeftButton; break;
+        case kMouseRightDown: m->type = QEvent::MouseButtonPress, m->button = Qt::RightButton; break;
+        case kMouseRightUp: m->type = QEvent::MouseButtonRelease, m->button = Qt::RightButton; break;
+        case kMouseRightDouble: m->type = QEvent::MouseButtonDblClick, m->button = Qt::RightButton; break;
+        case kMouseMove: break;
+        default: return false;
+    }
+    m->buttons = {};
+    if (key_state & kMouseKeyLeft) m->buttons |= Qt::LeftButton;
+    if (key_state & kMouseKeyRight) m->buttons |= Qt::RightButton;
+    if (key_state & kMouseKeyMiddle) m->buttons |= Qt::MiddleButton;
+    m->mods = {};
+    if (key_state & kMouseKeyShift) m->mods |= Qt::ShiftModifier;
+    if (key_state & kMouseKeyControl) m->mods |= Qt::ControlModifier;
+    return true;
+}
+
 void child_post_mouse(WindowHandle child, int event, int key_state, int x, int y) {
     if (!child || child->kind != WindowObject::Kind::Child) return;
-    QEvent::Type type = QEvent::MouseMove;
-    Qt::MouseButton button = Qt::NoButton;
-    switch (event) {
-        case kMouseLeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
-        case kMouseLeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
-        case kMouseLeftDouble: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
-        case kMouseRightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
-        case kMouseRightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
-        case kMouseRightDouble: type = QEvent::MouseButtonDblClick, button = Qt::RightButton; break;
-        case kMouseMove: break;
-        default: return;
-    }
-    Qt::MouseButtons buttons;
-    if (key_state & kMouseKeyLeft) buttons |= Qt::LeftButton;
-    if (key_state & kMouseKeyRight) buttons |= Qt::RightButton;
-    if (key_state & kMouseKeyMiddle) buttons |= Qt::MiddleButton;
-    Qt::KeyboardModifiers mods;
-    if (key_state & kMouseKeyShift) mods |= Qt::ShiftModifier;
-    if (key_state & kMouseKeyControl) mods |= Qt::ControlModifier;
+    PostedMouse m;
+    if (!posted_mouse(event, key_state, &m)) return;
     // The view is looked up when the message is handled: the window may be
     // gone by then.
-    post_to_message_thread([child, type, button, buttons, mods, x, y] {
+    post_to_message_thread([child, m, x, y] {
         if (!child_is_valid(child)) return;
         QWidget* vp = child->view->viewport();
         QPointF local(x, y);
-        QMouseEvent e(type, local, vp->mapToGlobal(local), button, buttons, mods);
+        QMouseEvent e(m.type, local, vp->mapToGlobal(local), m.button, m.buttons, m.mods);
         QApplication::sendEvent(vp, &e);
     });
 }

@@ -161,30 +161,13 @@ Rect full_screen_rect(WindowHandle view) {
 }
 
 void full_screen_post_mouse(WindowHandle view, int event, int key_state, int x, int y) {
-    QEvent::Type type = QEvent::MouseMove;
-    Qt::MouseButton button = Qt::NoButton;
-    switch (event) {
-        case kMouseLeftDown: type = QEvent::MouseButtonPress, button = Qt::LeftButton; break;
-        case kMouseLeftUp: type = QEvent::MouseButtonRelease, button = Qt::LeftButton; break;
-        case kMouseLeftDouble: type = QEvent::MouseButtonDblClick, button = Qt::LeftButton; break;
-        case kMouseRightDown: type = QEvent::MouseButtonPress, button = Qt::RightButton; break;
-        case kMouseRightUp: type = QEvent::MouseButtonRelease, button = Qt::RightButton; break;
-        case kMouseRightDouble: type = QEvent::MouseButtonDblClick, button = Qt::RightButton; break;
-        case kMouseMove: break;
-        default: return;
-    }
-    Qt::MouseButtons buttons;
-    if (key_state & kMouseKeyLeft) buttons |= Qt::LeftButton;
-    if (key_state & kMouseKeyRight) buttons |= Qt::RightButton;
-    if (key_state & kMouseKeyMiddle) buttons |= Qt::MiddleButton;
-    Qt::KeyboardModifiers mods;
-    if (key_state & kMouseKeyShift) mods |= Qt::ShiftModifier;
-    if (key_state & kMouseKeyControl) mods |= Qt::ControlModifier;
-    post_to_message_thread([view, type, button, buttons, mods, x, y] {
+    PostedMouse m;
+    if (!posted_mouse(event, key_state, &m)) return;
+    post_to_message_thread([view, m, x, y] {
         FullScreenWidget* w = widget_of(view);
         if (!w) return;
         QPointF local(x, y);
-        QMouseEvent e(type, local, w->mapToGlobal(local), button, buttons, mods);
+        QMouseEvent e(m.type, local, w->mapToGlobal(local), m.button, m.buttons, m.mods);
         QApplication::sendEvent(w, &e);
     });
 }

@@ -1,6 +1,7 @@
 // Internal helpers shared by the toolkit-facing sources of this folder.
 #pragma once
 
+#include <QEvent>
 #include <QIcon>
 #include <QImage>
 #include <QString>
@@ -51,6 +52,16 @@ void sleep_painting(int ms);
 void window_system_sync();
 // Paints the frame's menu bar now (screen.cpp).
 void frame_menu_bar_paint_now(WindowHandle frame);
+
+// A mouse event posted by a test, in the toolkit's terms: event and key state
+// are the runtime's codes; false for an event the runtime does not know.
+struct PostedMouse {
+    QEvent::Type type = QEvent::MouseMove;
+    Qt::MouseButton button = Qt::NoButton;
+    Qt::MouseButtons buttons;
+    Qt::KeyboardModifiers mods;
+};
+bool posted_mouse(int event, int key_state, PostedMouse* m);
 
 // Registers the classic faces shipped with the system's font packages, once,
 // on the first call (from any thread).
