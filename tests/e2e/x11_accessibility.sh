@@ -128,8 +128,18 @@ if [ -n "$KORVA" ]; then
     '^\.\.\. e a discretiza.{1,2}o foi realizada com base em Tamarin \(2009\)\.$'
   expect "the citation's reference is not read in full" "$NAME" text text \
     '^TAMARIN, O\. V\. M.{1,2}todos num.*Curso 1, Apresenta.*data de acesso: dia/m.{1,2}s/ano\.$'
+  # A message box (Informacoes > Sobre) reads its whole text, every line.
+  xdotool key Escape
+  for try in 1 2 3 4 5; do
+    activate_frame || true
+    xdotool key --clearmodifiers alt+i; sleep 0.3; xdotool key s
+    tree wait "$NAME" label name '(?s)^KORVA I\n.*Orlando Tamarin$' --timeout 10 >/dev/null && break
+    [ "$try" -eq 5 ] && { tree dump "$NAME" >"$OUT/$NAME.tree.txt" 2>&1; fail "the About box is not read in full (tree in $OUT/$NAME.tree.txt)"; }
+    xdotool key Escape Escape
+  done
+  xdotool key Return
   stop
   rm -rf "$WORK"
 fi
 
-echo "PASS: the status bar read Running, Paused and Running again and its message; the text window read its lines and caret; the graphics window and the form's edit read their names"
+echo "PASS: the status bar read Running, Paused and Running again and its message; the text window read its lines and caret; the graphics window and the form's edit read their names; the launcher's title description, citation and About box read in full"
