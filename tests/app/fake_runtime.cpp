@@ -170,7 +170,12 @@ int32_t image_load(const char* name, int32_t length, int32_t x, int32_t y) {
 }
 int32_t palette_remap_all(const int32_t* values, int32_t count) {
     std::string line = "palette_remap_all " + number(count);
-    for (int32_t i = 0; i < count; ++i) line += " " + hex(static_cast<uint32_t>(values[i]));
+    // Piece by piece: GCC 12 warns falsely of overlapping copies (-Wrestrict)
+    // for a " " + hex() temporary here in release builds.
+    for (int32_t i = 0; i < count; ++i) {
+        line += ' ';
+        line += hex(static_cast<uint32_t>(values[i]));
+    }
     note(line);
     return 0;
 }

@@ -88,10 +88,14 @@ contains
 
   subroutine check_config()
     type(window_config) :: config, back
+    logical :: configured
     config%surface_width = 320
     config%surface_height = 200
     config%title = 'Fortran checks'
-    call check(window_set_config(config) .or. window_set_config(config), 'window_set_config')
+    ! A first call may adjust the request and answer false; the second takes it.
+    configured = window_set_config(config)
+    if (.not. configured) configured = window_set_config(config)
+    call check(configured, 'window_set_config')
     call check(window_get_config(back), 'window_get_config')
     call check(back%surface_width == 320 .and. back%surface_height == 200, 'configured size')
     call check(back%title == 'Fortran checks', 'title without trailing blanks, padded back')
