@@ -126,29 +126,6 @@ void ChildView::scrollContentsBy(int, int) {
     viewport()->update();
 }
 
-namespace {
-
-int key_state_of(const QMouseEvent* e) {
-    int k = 0;
-    Qt::MouseButtons b = e->buttons();
-    if (b & Qt::LeftButton) k |= kMouseKeyLeft;
-    if (b & Qt::RightButton) k |= kMouseKeyRight;
-    if (b & Qt::MiddleButton) k |= kMouseKeyMiddle;
-    Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier) k |= kMouseKeyShift;
-    if (m & Qt::ControlModifier) k |= kMouseKeyControl;
-    return k;
-}
-
-// The event bit of a press, release or double click; 0 for other buttons.
-int button_event(const QMouseEvent* e, int left, int right) {
-    if (e->button() == Qt::LeftButton) return left;
-    if (e->button() == Qt::RightButton) return right;
-    return 0;
-}
-
-}  // namespace
-
 bool ChildView::deliver_mouse(QMouseEvent* e, int event) {
     if (event == 0 || !handle->child_events) return false;
     // A press in a window that is not the active one activates it first, so
@@ -528,6 +505,25 @@ void* child_native_id(WindowHandle child) { return sub_of(child); }
 Snapshot child_snapshot(WindowHandle child) {
     if (!sub_of(child)) return {};
     return snapshot_of(child->view->viewport()->grab().toImage());
+}
+
+int key_state_of(const QMouseEvent* e) {
+    int k = 0;
+    Qt::MouseButtons b = e->buttons();
+    if (b & Qt::LeftButton) k |= kMouseKeyLeft;
+    if (b & Qt::RightButton) k |= kMouseKeyRight;
+    if (b & Qt::MiddleButton) k |= kMouseKeyMiddle;
+    Qt::KeyboardModifiers m = e->modifiers();
+    if (m & Qt::ShiftModifier) k |= kMouseKeyShift;
+    if (m & Qt::ControlModifier) k |= kMouseKeyControl;
+    return k;
+}
+
+// The event bit of a press, release or double click; 0 for other buttons.
+int button_event(const QMouseEvent* e, int left, int right) {
+    if (e->button() == Qt::LeftButton) return left;
+    if (e->button() == Qt::RightButton) return right;
+    return 0;
 }
 
 bool posted_mouse(int event, int key_state, PostedMouse* m) {

@@ -17,25 +17,6 @@ namespace rv::plat {
 
 namespace {
 
-int key_state_of(const QMouseEvent* e) {
-    int k = 0;
-    Qt::MouseButtons b = e->buttons();
-    if (b & Qt::LeftButton) k |= kMouseKeyLeft;
-    if (b & Qt::RightButton) k |= kMouseKeyRight;
-    if (b & Qt::MiddleButton) k |= kMouseKeyMiddle;
-    Qt::KeyboardModifiers m = e->modifiers();
-    if (m & Qt::ShiftModifier) k |= kMouseKeyShift;
-    if (m & Qt::ControlModifier) k |= kMouseKeyControl;
-    return k;
-}
-
-// The event bit of a press, release or double click; 0 for other buttons.
-int button_event(const QMouseEvent* e, int left, int right) {
-    if (e->button() == Qt::LeftButton) return left;
-    if (e->button() == Qt::RightButton) return right;
-    return 0;
-}
-
 class FullScreenWidget : public QWidget {
 public:
     explicit FullScreenWidget(ChildEvents* ev) : events(ev) {

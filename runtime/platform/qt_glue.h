@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QIcon>
 #include <QImage>
+#include <QMouseEvent>
 #include <QString>
 #include <string>
 
@@ -62,6 +63,10 @@ struct PostedMouse {
     Qt::KeyboardModifiers mods;
 };
 bool posted_mouse(int event, int key_state, PostedMouse* m);
+// The runtime's key state (buttons held, Shift, Ctrl) of a toolkit mouse event.
+int key_state_of(const QMouseEvent* e);
+// The event bit of a press, release or double click; 0 for other buttons.
+int button_event(const QMouseEvent* e, int left, int right);
 
 // Registers the classic faces shipped with the system's font packages, once,
 // on the first call (from any thread).
