@@ -117,6 +117,13 @@ void FrameWindow::keep_size() {
     }
 }
 
+void FrameWindow::size_to(int w, int h) {
+    if (fixed_size)
+        setFixedSize(w, h);
+    else
+        resize(w, h);
+}
+
 ShowState FrameWindow::show_state() const {
     if (isMinimized()) return ShowState::Minimised;
     if (isMaximized()) return ShowState::Maximised;
@@ -369,7 +376,7 @@ void frame_set_placement(WindowHandle frame, const Rect& r) {
     int dw = fw->frameGeometry().width() - fw->width();
     int dh = fw->frameGeometry().height() - fw->height();
     fw->move(r.x, r.y);
-    fw->resize(std::max(1, r.w - dw), std::max(1, r.h - dh));
+    fw->size_to(std::max(1, r.w - dw), std::max(1, r.h - dh));
 }
 
 void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
@@ -380,17 +387,14 @@ void frame_set_client_space(WindowHandle frame, int x, int y, int w, int h) {
     if (menu_h < 0) menu_h = fw->menuBar()->sizeHint().height();
     int status_h = fw->status_visible ? fw->status->bar_height() : 0;
     // A frame without sizing border is still sized by the program.
-    fw->setMinimumSize(0, 0);
-    fw->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     fw->move(x, y);
-    fw->resize(w, h + menu_h + status_h);
+    fw->size_to(w, h + menu_h + status_h);
     // The menu bar may wrap differently at the new width; lay the frame out
     // now (without handling queued events) and correct once.
     if (QLayout* l = fw->layout()) l->activate();
     int dh = h - fw->mdi->height();
     int dw = w - fw->mdi->width();
-    if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->resize(fw->width() + dw, fw->height() + dh);
-    fw->keep_size();
+    if ((dh != 0 || dw != 0) && fw->mdi->height() > 0) fw->size_to(fw->width() + dw, fw->height() + dh);
     cascade_children(fw);
 }
 

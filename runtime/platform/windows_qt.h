@@ -73,6 +73,11 @@ public:
 
     // Holds the frame at its present size while it has no sizing border.
     void keep_size();
+    // Sizes the frame as the program asks, with or without sizing border. A
+    // frame held at its size moves straight to the new fixed size: the window
+    // manager never sees it resizable in between (a manager may then keep the
+    // sizing handle on a frame the user cannot resize).
+    void size_to(int w, int h);
 
     void layout_client();
     QWidget* client() const { return client_; }

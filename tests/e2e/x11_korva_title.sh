@@ -48,6 +48,13 @@ title_screen() {
     fi
   done
   [ "$stood" -eq 1 ] || fail "$2: the title screen did not stand"
+  # The frame cannot be resized: the window manager draws no sizing handle
+  # under it (its bottom edge is as thin as its sides).
+  local extents
+  extents=$(xprop -id "$FRAME" _NET_FRAME_EXTENTS | sed 's/.*= //; s/ //g')
+  IFS=, read -r left right top bottom <<<"$extents"
+  [ -n "$bottom" ] && [ "$bottom" = "$left" ] ||
+    fail "$2: the fixed frame has a sizing handle (frame extents $extents)"
   eval "$(xdotool getwindowgeometry --shell "$FRAME")"
   convert "$shot" -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$OUT/frame_$2"
   echo "$2: frame ${WIDTH}x${HEIGHT} at ($X, $Y)"
