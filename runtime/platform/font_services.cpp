@@ -8,10 +8,13 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QThreadPool>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <condition_variable>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -153,8 +156,68 @@ void raster_sizes_halving(const QString& family, const QString& style, const Fon
 
 }  // namespace
 
+namespace {
+
+// The lazy listing made ahead, on a pool thread, while the program starts:
+// registering the classic faces and finding the raster sizes is most of the
+// work of the first listing, and a program usually sleeps or lays out its
+// windows before it asks for fonts.
+struct FontPrefetch {
+    std::mutex lock;
+    std::condition_variable ready_changed;
+    bool started = false;
+    bool ready = false;
+    bool ok = false;
+    std::vector<FontVariantInfo> variants;
+};
+
+FontPrefetch& prefetch() {
+    static FontPrefetch p;
+    return p;
+}
+
+bool list_variants(std::vector<FontVariantInfo>& out, FontProbe probe);
+
+}  // namespace
+
+void font_prefetch_start() {
+    if (QGuiApplication::instance() == nullptr) return;
+    FontPrefetch& p = prefetch();
+    {
+        std::lock_guard<std::mutex> l(p.lock);
+        if (p.started) return;
+        p.started = true;
+    }
+    // The application waits for its pool's threads when it ends.
+    QThreadPool::globalInstance()->start([&p] {
+        std::vector<FontVariantInfo> variants;
+        const bool ok = list_variants(variants, FontProbe::Lazy);
+        std::lock_guard<std::mutex> l(p.lock);
+        p.variants = std::move(variants);
+        p.ok = ok;
+        p.ready = true;
+        p.ready_changed.notify_all();
+    });
+}
+
 bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {
     if (QGuiApplication::instance() == nullptr) return false;
+    if (probe == FontProbe::Lazy) {
+        FontPrefetch& p = prefetch();
+        std::unique_lock<std::mutex> l(p.lock);
+        if (p.started) {
+            p.ready_changed.wait(l, [&p] { return p.ready; });
+            if (!p.ok) return false;
+            out.insert(out.end(), p.variants.begin(), p.variants.end());
+            return true;
+        }
+    }
+    return list_variants(out, probe);
+}
+
+namespace {
+
+bool list_variants(std::vector<FontVariantInfo>& out, FontProbe probe) {
     register_fonts();
     const QStringList families = QFontDatabase::families(QFontDatabase::Latin);
     for (const QString& family : families) {
@@ -184,6 +247,8 @@ bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {
     }
     return true;
 }
+
+}  // namespace
 
 void font_measure_variant(FontVariantInfo& v) {
     if (v.measured || QGuiApplication::instance() == nullptr) return;

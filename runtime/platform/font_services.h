@@ -40,6 +40,10 @@ enum class FontProbe {
 // toolkit's order, raster sizes ascending. False without an application.
 // Both probes list the same variants with the same values.
 bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe = FontProbe::Lazy);
+// Starts making the lazy listing ahead on a thread of its own; the next
+// lazy font_enumerate waits for it and answers from it (the faces a running
+// program can list do not change). Does nothing a second time.
+void font_prefetch_start();
 // Reads the metrics of a variant that font_enumerate left unmeasured.
 void font_measure_variant(FontVariantInfo& variant);
 

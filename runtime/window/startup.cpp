@@ -4,6 +4,7 @@
 
 #include <ravendel/runtime.h>
 
+#include "runtime/platform/font_services.h"
 #include "runtime/window/boxes.h"
 #include "runtime/window/diag_link.h"
 #include "runtime/window/globals.h"
@@ -51,6 +52,10 @@ int runtime_start(int argc, char** argv, const ProgramHooks& hooks) {
     if (runtime_init(title.c_str(), 1) == -1) return 0;
     exit_set_mode(1);
     plat::set_thread_priority(plat::Priority::AboveNormal);
+
+    // Most programs write or draw text soon: the font listing is made ahead
+    // while the frame shows and the program starts.
+    plat::font_prefetch_start();
 
     // The program thread: it records its id before the main program runs.
     std::atomic<bool> started{false};

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/graphics/fonts/fonts.h"
+#include "runtime/platform/font_services.h"
 #include "runtime/platform/platform.h"
 #include "tests/graphics/surface_fixture.h"
 
@@ -231,6 +232,37 @@ TEST_F(LazyFontTable, HoldsTheFullyMeasuredEntries) {
         EXPECT_EQ(a.average_width, b.average_width);
         EXPECT_TRUE(a.measured);
     }
+}
+
+// The listing made ahead on a pool thread at start is the listing a program
+// would make itself, and every later listing answers from it.
+TEST_F(LazyFontTable, ListingMadeAheadIsTheProgramsOwn) {
+    using rv::plat::FontVariantInfo;
+    std::vector<FontVariantInfo> own;
+    ASSERT_TRUE(rv::plat::font_enumerate(own, rv::plat::FontProbe::Lazy));
+    rv::plat::font_prefetch_start();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "waiting for the listing" : "answered again");
+        std::vector<FontVariantInfo> ahead;
+        ASSERT_TRUE(rv::plat::font_enumerate(ahead, rv::plat::FontProbe::Lazy));
+        ASSERT_EQ(ahead.size(), own.size());
+        for (size_t i = 0; i < own.size(); ++i) {
+            const FontVariantInfo &a = ahead[i], &b = own[i];
+            SCOPED_TRACE(b.family + " " + b.style + " " + std::to_string(b.size));
+            EXPECT_EQ(a.family, b.family);
+            EXPECT_EQ(a.face, b.face);
+            EXPECT_EQ(a.style, b.style);
+            EXPECT_EQ(a.raster, b.raster);
+            EXPECT_EQ(a.height, b.height);
+            EXPECT_EQ(a.size, b.size);
+            EXPECT_EQ(a.weight, b.weight);
+            EXPECT_EQ(a.italic, b.italic);
+            EXPECT_EQ(a.measured, b.measured);
+        }
+    }
+    // The whole table then selects as before.
+    EXPECT_GT(fonts_initialize(), 0);
+    EXPECT_GT(set("t'MS Sans Serif'rbh13"), 0);
 }
 
 }  // namespace
