@@ -188,7 +188,6 @@ void font_prefetch_start() {
         if (p.started) return;
         p.started = true;
     }
-    // The application waits for its pool's threads when it ends.
     QThreadPool::globalInstance()->start([&p] {
         std::vector<FontVariantInfo> variants;
         const bool ok = list_variants(variants, FontProbe::Lazy);
@@ -198,6 +197,12 @@ void font_prefetch_start() {
         p.ready = true;
         p.ready_changed.notify_all();
     });
+}
+
+void font_prefetch_wait() {
+    FontPrefetch& p = prefetch();
+    std::unique_lock<std::mutex> l(p.lock);
+    if (p.started) p.ready_changed.wait(l, [&p] { return p.ready; });
 }
 
 bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe) {

@@ -44,6 +44,9 @@ bool font_enumerate(std::vector<FontVariantInfo>& out, FontProbe probe = FontPro
 // lazy font_enumerate waits for it and answers from it (the faces a running
 // program can list do not change). Does nothing a second time.
 void font_prefetch_start();
+// Waits until a listing started ahead is done: the process must not end
+// (and take the toolkit's font database down) under it.
+void font_prefetch_wait();
 // Reads the metrics of a variant that font_enumerate left unmeasured.
 void font_measure_variant(FontVariantInfo& variant);
 

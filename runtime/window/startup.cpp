@@ -69,6 +69,7 @@ int runtime_start(int argc, char** argv, const ProgramHooks& hooks) {
     program.detach();
 
     int value = plat::run_message_loop();
+    plat::font_prefetch_wait();
     plat::set_thread_priority(plat::Priority::Normal);
     rtl_exit();
     // Threads still parked by a pause never run again: the process ends

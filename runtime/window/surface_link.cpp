@@ -38,9 +38,13 @@ struct SurfaceLink {
     WindowState* ws = nullptr;
     DrawState* ds = nullptr;
 
-    std::mutex shown_lock;          // guards the fields below; held for copies only
-    std::vector<uint32_t> picture;  // the surface as last painted complete
-    int picture_w = 0, picture_h = 0;
+    std::mutex shown_lock;  // guards the fields below; held for copies only
+    // The part of the surface the window showed at its last complete paint
+    // (the whole surface when it was shown scaled), at (picture_x,
+    // picture_y) of a surface then surface_w x surface_h.
+    std::vector<uint32_t> picture;
+    int picture_x = 0, picture_y = 0, picture_w = 0, picture_h = 0;
+    int surface_w = 0, surface_h = 0;
     bool picture_full_screen = false;
     ViewFields view;  // the latest view, applied or pending
     bool view_pending = false;
@@ -95,9 +99,26 @@ void paint_plan_into(plat::PaintContext& pc, const PaintPlan& plan, const uint32
         plat::paint_fill(pc, {plan.dst_x + plan.dst_w, 0, client_w - plan.dst_x - plan.dst_w, client_h}, 0x808080);
     if (plan.dst_y + plan.dst_h < client_h)
         plat::paint_fill(pc, {0, plan.dst_y + plan.dst_h, client_w, client_h - plan.dst_y - plan.dst_h}, 0x808080);
-    if (plan.src_w > 0 && plan.src_h > 0)
+    if (pixels && plan.src_w > 0 && plan.src_h > 0)
         plat::paint_image(pc, pixels, width, height, stride, {plan.src_x, plan.src_y, plan.src_w, plan.src_h},
                           {plan.dst_x, plan.dst_y, plan.dst_w, plan.dst_h});
+}
+
+// Paints under `plan` what the kept picture holds of the planned part of
+// the surface; the rest of that part is black until the surface is free.
+void paint_kept_part(SurfaceLink& s, plat::PaintContext& pc, const PaintPlan& plan) {
+    const int x1 = std::max(plan.src_x, s.picture_x), y1 = std::max(plan.src_y, s.picture_y);
+    const int x2 = std::min(plan.src_x + plan.src_w, s.picture_x + s.picture_w);
+    const int y2 = std::min(plan.src_y + plan.src_h, s.picture_y + s.picture_h);
+    const bool whole = x1 == plan.src_x && y1 == plan.src_y && x2 == plan.src_x + plan.src_w &&
+                       y2 == plan.src_y + plan.src_h;
+    if (!whole && plan.dst_w > 0 && plan.dst_h > 0)
+        plat::paint_fill(pc, {plan.dst_x, plan.dst_y, plan.dst_w, plan.dst_h}, 0x000000);
+    if (x2 <= x1 || y2 <= y1) return;
+    plat::Rect dst;
+    paint_plan_map_rect(plan, x1, y1, x2 - x1, y2 - y1, &dst.x, &dst.y, &dst.w, &dst.h);
+    plat::paint_image(pc, s.picture.data(), s.picture_w, s.picture_h, s.picture_w,
+                      {x1 - s.picture_x, y1 - s.picture_y, x2 - x1, y2 - y1}, dst);
 }
 
 // Paints the kept picture while the surface is busy (shown_lock held).
@@ -107,13 +128,37 @@ void paint_kept_picture(SurfaceLink& s, plat::PaintContext& pc, int client_w, in
         return;
     }
     DrawState shape;  // only the fields the paint mapping reads
-    shape.surface_width = s.picture_w;
-    shape.surface_height = s.picture_h;
+    shape.surface_width = s.surface_w;
+    shape.surface_height = s.surface_h;
     apply_view(shape, s.view);
     int full_screen_marker = 0;
     if (s.picture_full_screen) shape.display_window = &full_screen_marker;
-    PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
-    paint_plan_into(pc, plan, s.picture.data(), s.picture_w, s.picture_h, s.picture_w, client_w, client_h);
+    const PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+    // Beyond the surface: the workspace colour.
+    paint_plan_into(pc, plan, nullptr, 0, 0, 0, client_w, client_h);
+    paint_kept_part(s, pc, plan);
+}
+
+// Keeps the part of the surface just painted under `plan` (the caller holds
+// the drawing lock and shown_lock), copied again only when it may have
+// changed or another part is shown.
+void keep_picture(SurfaceLink& s, const DrawState& ds, const PaintPlan& plan) {
+    const bool same_part = s.picture_x == plan.src_x && s.picture_y == plan.src_y && s.picture_w == plan.src_w &&
+                           s.picture_h == plan.src_h && s.surface_w == ds.surface_width &&
+                           s.surface_h == ds.surface_height;
+    if (!s.picture_stale.exchange(false) && same_part && !s.picture.empty()) return;
+    s.picture_x = plan.src_x;
+    s.picture_y = plan.src_y;
+    s.picture_w = std::max(plan.src_w, 0);
+    s.picture_h = std::max(plan.src_h, 0);
+    s.surface_w = ds.surface_width;
+    s.surface_h = ds.surface_height;
+    const size_t w = static_cast<size_t>(s.picture_w), h = static_cast<size_t>(s.picture_h);
+    s.picture.resize(w * h);
+    s.picture.shrink_to_fit();
+    const uint32_t* from = ds.pixels + static_cast<ptrdiff_t>(plan.src_y) * ds.stride + plan.src_x;
+    for (size_t y = 0; y < h; ++y) std::copy_n(from + y * static_cast<size_t>(ds.stride), w, s.picture.data() + y * w);
+    s.picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
 }
 
 // Drawing on the message thread (a menu routine, a dialog or mouse
@@ -246,18 +291,8 @@ void surface_paint(SurfaceLink* s, plat::PaintContext& pc, int client_w, int cli
     PaintPlan plan = surface_paint_plan(ds, client_w, client_h);
     paint_plan_into(pc, plan, ds.pixels, ds.surface_width, ds.surface_height, ds.stride, client_w, client_h);
     caret_paint(ds, pc, client_w, client_h);
-    // Keep the picture just shown for painting while the surface is busy
-    // (copied again only when it may have changed).
-    if (!s->picture_stale.exchange(false) && s->picture_w == ds.surface_width && s->picture_h == ds.surface_height &&
-        !s->picture.empty())
-        return;
-    const size_t w = static_cast<size_t>(ds.surface_width), h = static_cast<size_t>(ds.surface_height);
-    s->picture.resize(w * h);
-    for (size_t y = 0; y < h; ++y)
-        std::copy_n(ds.pixels + y * static_cast<size_t>(ds.stride), w, s->picture.data() + y * w);
-    s->picture_w = ds.surface_width;
-    s->picture_h = ds.surface_height;
-    s->picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
+    // Keep what was just shown for painting while the surface is busy.
+    keep_picture(*s, ds, plan);
 }
 
 bool surface_paint_scaled(SurfaceLink* s, plat::PaintContext& pc, int client_w, int client_h) {
@@ -273,10 +308,11 @@ bool surface_paint_scaled(SurfaceLink* s, plat::PaintContext& pc, int client_w, 
             plat::paint_fill(pc, {0, 0, client_w, client_h}, 0x000000);
             return false;
         }
-        shape.surface_width = s->picture_w;
-        shape.surface_height = s->picture_h;
-        PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
-        paint_plan_into(pc, plan, s->picture.data(), s->picture_w, s->picture_h, s->picture_w, client_w, client_h);
+        shape.surface_width = s->surface_w;
+        shape.surface_height = s->surface_h;
+        const PaintPlan plan = surface_paint_plan(shape, client_w, client_h);
+        paint_plan_into(pc, plan, nullptr, 0, 0, 0, client_w, client_h);
+        paint_kept_part(*s, pc, plan);
         return false;
     }
     if (!ds.pixels) {

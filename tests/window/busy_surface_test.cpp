@@ -133,3 +133,52 @@ TEST_F(BusySurface, LongTextOutputLetsTheWindowAnswer) {
 }
 
 }  // namespace
+
+// Scrolled while the surface is busy, the window shows the picture it kept
+// where that now lies (what it never showed may be black); once free, the
+// surface as it is.
+TEST_F(BusySurface, AViewScrolledWhileBusyShowsTheKeptPartInPlace) {
+    gfx_set_color_rgb(0x0000FF);  // red, in view
+    ASSERT_NE(gfx_rectangle(3, 40, 10, 99, 59), 0);
+    gfx_set_color_rgb(0x00FF00);  // green, right of the view
+    ASSERT_NE(gfx_rectangle(3, 150, 10, 199, 59), 0);
+    on_ui([&] {
+        rv::plat::Rect r = rv::plat::child_outer_rect(ws->handle);
+        rv::plat::Rect client = rv::plat::child_client_rect(ws->handle);
+        // A client area 120 wide: the surface's columns 0-119 in view.
+        rv::plat::child_move_resize_outer(ws->handle, {r.x, r.y, r.w - client.w + 120, r.h});
+    });
+    settle();
+    rv::plat::Rect client;
+    on_ui([&] { client = rv::plat::child_client_rect(ws->handle); });
+    ASSERT_EQ(client.w, 120);
+    rv::plat::Snapshot before = snapshot();
+    ASSERT_EQ(before.at(45, 20), 0xFF0000u);
+
+    DrawState* ds = rv::surface_state(ws->surface);
+    std::unique_lock<std::recursive_mutex> held(ds->lock);
+    rv::plat::Snapshot during;
+    auto scroll = on_ui_async([&] {
+        rv::plat::child_set_scroll(ws->handle, 200, 150, 60, 0);
+        during = rv::plat::child_snapshot(ws->handle);
+    });
+    const bool answered = scroll.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    held.unlock();
+    scroll.wait();
+    ASSERT_TRUE(answered) << "scrolling waited for the drawing lock";
+    int x = -1;
+    on_ui([&] { rv::plat::child_scroll_pos(ws->handle, &x, nullptr); });
+    ASSERT_EQ(x, 60);
+    ASSERT_GE(during.width, 110);
+    // Surface column 70 (red, kept) now at 10; column 150 (green, never
+    // shown) at 90.
+    EXPECT_EQ(during.at(10, 20), 0xFF0000u) << "the kept part where it now lies";
+    const uint32_t unseen = during.at(90, 20);
+    EXPECT_TRUE(unseen == 0x000000u || unseen == 0x00FF00u) << "not a part shown elsewhere: " << std::hex << unseen;
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    settle();
+    rv::plat::Snapshot after = snapshot();
+    EXPECT_EQ(after.at(10, 20), 0xFF0000u);
+    EXPECT_EQ(after.at(90, 20), 0x00FF00u);
+}
