@@ -109,6 +109,9 @@ TaskQueue g_paint_tasks;
 // events arrived meanwhile and wait to be posted again.
 int g_hold_depth = 0;
 int g_held_events = 0;
+// Message thread only: how deep the thread is in calls it runs for a
+// waiting thread.
+int g_serving_depth = 0;
 
 void run_one_task() {
     if (g_hold_depth > 0) {
@@ -147,6 +150,8 @@ TaskHold::~TaskHold() {
 
 bool tasks_held() { return g_hold_depth > 0; }
 
+bool serving_a_call() { return on_message_thread() && g_serving_depth > 0; }
+
 bool call_on_message_thread(const std::function<void()>& fn) {
     if (!g_app || g_loop_ended) return false;
     if (on_message_thread()) {
@@ -164,7 +169,9 @@ bool call_on_message_thread(const std::function<void()>& fn) {
     auto call = std::make_shared<Call>();
     NoParkRegion waiting;
     enqueue([call, &fn] {
+        ++g_serving_depth;
         fn();
+        --g_serving_depth;
         sem_post(&call->done);
     });
     for (;;) {

@@ -1,26 +1,70 @@
 // Desktop services through GIO: the freedesktop default application for a
 // file's type or an address's scheme, and programs started from PATH.
+// (GIO is loaded on first use; GLib is linked.)
 #include "runtime/platform/desktop.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 #include <sys/stat.h>
 
 #include <cctype>
+#include <mutex>
 
 #include "runtime/platform/platform.h"
 
 namespace rv::plat {
 namespace {
 
+// The desktop's application database is loaded when a program first opens
+// something, not at start: most runs never do, and the library brings a
+// dozen more with it. GLib itself is the toolkit's and always there.
+struct Gio {
+    bool loaded = false;
+    decltype(&g_object_unref) object_unref = nullptr;
+    decltype(&g_app_info_get_default_for_uri_scheme) default_for_uri_scheme = nullptr;
+    decltype(&g_app_info_launch_uris) launch_uris = nullptr;
+    decltype(&g_file_new_for_path) file_new_for_path = nullptr;
+    decltype(&g_file_query_info) file_query_info = nullptr;
+    decltype(&g_file_info_get_content_type) file_info_get_content_type = nullptr;
+    decltype(&g_app_info_get_default_for_type) default_for_type = nullptr;
+    decltype(&g_app_info_launch) launch = nullptr;
+};
+
+template <typename F>
+bool bind(void* library, const char* name, F& f) {
+    f = reinterpret_cast<F>(::dlsym(library, name));
+    return f != nullptr;
+}
+
+// The loaded functions, or nullptr when the library is not there.
+const Gio* gio() {
+    static Gio g;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        void* library = ::dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!library) return;
+        g.loaded = bind(library, "g_object_unref", g.object_unref) &&
+                   bind(library, "g_app_info_get_default_for_uri_scheme", g.default_for_uri_scheme) &&
+                   bind(library, "g_app_info_launch_uris", g.launch_uris) &&
+                   bind(library, "g_file_new_for_path", g.file_new_for_path) &&
+                   bind(library, "g_file_query_info", g.file_query_info) &&
+                   bind(library, "g_file_info_get_content_type", g.file_info_get_content_type) &&
+                   bind(library, "g_app_info_get_default_for_type", g.default_for_type) &&
+                   bind(library, "g_app_info_launch", g.launch);
+    });
+    return g.loaded ? &g : nullptr;
+}
+
 // Owns one GLib object reference.
 template <typename T>
 struct GRef {
+    const Gio& gio;
     T* p = nullptr;
-    explicit GRef(T* q = nullptr) : p(q) {}
+    GRef(const Gio& g, T* q) : gio(g), p(q) {}
     GRef(const GRef&) = delete;
     GRef& operator=(const GRef&) = delete;
     ~GRef() {
-        if (p) g_object_unref(p);
+        if (p) gio.object_unref(p);
     }
 };
 
@@ -51,29 +95,33 @@ std::string locate(const std::string& name, const std::string& directory) {
 }
 
 OpenResult open_address(const std::string& address) {
+    const Gio* g = gio();
+    if (!g) return OpenResult::NoApplication;
     std::string uri = to_utf8(address);
     GErrorHolder err;
     char* scheme = g_uri_parse_scheme(uri.c_str());
     if (!scheme) return OpenResult::NoApplication;
-    GRef<GAppInfo> app(g_app_info_get_default_for_uri_scheme(scheme));
+    GRef<GAppInfo> app(*g, g->default_for_uri_scheme(scheme));
     g_free(scheme);
     if (!app.p) return OpenResult::NoApplication;
     GList uris{const_cast<char*>(uri.c_str()), nullptr, nullptr};
-    return g_app_info_launch_uris(app.p, &uris, nullptr, &err.e) ? OpenResult::Started : OpenResult::Failed;
+    return g->launch_uris(app.p, &uris, nullptr, &err.e) ? OpenResult::Started : OpenResult::Failed;
 }
 
 OpenResult open_file(const std::string& path) {
-    GRef<GFile> file(g_file_new_for_path(path.c_str()));
+    const Gio* g = gio();
+    if (!g) return OpenResult::NoApplication;
+    GRef<GFile> file(*g, g->file_new_for_path(path.c_str()));
     GErrorHolder err;
-    GRef<GFileInfo> info(
-        g_file_query_info(file.p, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE, G_FILE_QUERY_INFO_NONE, nullptr, &err.e));
+    GRef<GFileInfo> info(*g, g->file_query_info(file.p, G_FILE_ATTRIBUTE_STANDARD_CONTENT_TYPE,
+                                                   G_FILE_QUERY_INFO_NONE, nullptr, &err.e));
     if (!info.p) return OpenResult::NotFound;
-    const char* type = g_file_info_get_content_type(info.p);
+    const char* type = g->file_info_get_content_type(info.p);
     if (!type) return OpenResult::NoApplication;
-    GRef<GAppInfo> app(g_app_info_get_default_for_type(type, FALSE));
+    GRef<GAppInfo> app(*g, g->default_for_type(type, FALSE));
     if (!app.p) return OpenResult::NoApplication;
     GList files{file.p, nullptr, nullptr};
-    return g_app_info_launch(app.p, &files, nullptr, &err.e) ? OpenResult::Started : OpenResult::Failed;
+    return g->launch(app.p, &files, nullptr, &err.e) ? OpenResult::Started : OpenResult::Failed;
 }
 
 }  // namespace

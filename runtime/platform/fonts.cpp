@@ -19,10 +19,13 @@ void register_fonts() {
         for (const char* d : dirs) {
             QDir dir(QString::fromLatin1(d));
             if (!dir.exists()) continue;
-            const QStringList files = dir.entryList(
-                {QStringLiteral("*.ttf"), QStringLiteral("*.TTF"), QStringLiteral("*.fon"), QStringLiteral("*.FON")},
-                QDir::Files);
-            for (const QString& f : files) QFontDatabase::addApplicationFont(dir.filePath(f));
+            // The suffixes compared by hand: name filters would bring in the
+            // toolkit's regular expressions for four patterns.
+            for (const QString& f : dir.entryList(QDir::Files)) {
+                const bool font_file = f.endsWith(QLatin1String(".ttf")) || f.endsWith(QLatin1String(".TTF")) ||
+                                       f.endsWith(QLatin1String(".fon")) || f.endsWith(QLatin1String(".FON"));
+                if (font_file) QFontDatabase::addApplicationFont(dir.filePath(f));
+            }
         }
     });
 }

@@ -327,9 +327,13 @@ bool frame_draw_menu_bar(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     if (!fw) return false;
     fw->draw_menu_bar();
-    // Shown at once: a routine that grays its menus may hold the message
-    // thread for a long time.
-    frame_menu_bar_paint_now(frame);
+    // Shown at once when a routine on the message thread changed it: the
+    // routine may hold the thread for a long time. A call from another
+    // thread is over soon, and the bar is painted with the next paints.
+    if (serving_a_call())
+        fw->menuBar()->update();
+    else
+        frame_menu_bar_paint_now(frame);
     return true;
 }
 

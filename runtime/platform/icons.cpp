@@ -1,6 +1,8 @@
 // The runtime's window icons, drawn rather than loaded.
 #include <QIcon>
 #include <QPainter>
+#include <QPainterPath>
+#include <QPen>
 #include <QPixmap>
 
 #include "runtime/platform/qt_glue.h"
@@ -16,12 +18,19 @@ QIcon letter_icon(QColor back, QColor fore) {
     p.setBrush(back);
     p.setPen(Qt::NoPen);
     p.drawRoundedRect(1, 1, 30, 30, 5, 5);
-    QFont f = p.font();
-    f.setBold(true);
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.setPen(fore);
-    p.drawText(QRect(0, 0, 32, 32), Qt::AlignCenter, QStringLiteral("R"));
+    // The letter R in strokes: no font is loaded for it (the frame's icon
+    // is made before anything else needs one).
+    QPainterPath letter;
+    letter.moveTo(11, 26);
+    letter.lineTo(11, 8);
+    letter.lineTo(17, 8);
+    letter.arcTo(QRectF(13, 8, 8, 8), 90, -180);  // the bowl, round its right side
+    letter.lineTo(11, 16);
+    letter.moveTo(16, 16);
+    letter.lineTo(22, 26);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(fore, 4, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    p.drawPath(letter);
     return QIcon(pm);
 }
 }  // namespace

@@ -40,6 +40,9 @@ public:
     TaskHold& operator=(const TaskHold&) = delete;
 };
 bool tasks_held();
+// True on the message thread while it runs a call another thread waits for
+// (it goes back to its loop as soon as the call is over).
+bool serving_a_call();
 
 // Queues a request to paint for the message thread; unlike other tasks it
 // also runs while tasks are held.
