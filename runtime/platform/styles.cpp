@@ -1,5 +1,6 @@
 // Window style bits and their effect on the frame and the child windows.
 #include <QMainWindow>
+#include <QWindow>
 
 #include "runtime/platform/windows_qt.h"
 
@@ -25,8 +26,17 @@ void apply_frame(FrameWindow* fw, uint32_t style) {
     if (style & kStyleMinimizeBox) flags |= Qt::WindowMinimizeButtonHint;
     if (style & kStyleMaximizeBox) flags |= Qt::WindowMaximizeButtonHint;
     if (fw->windowFlags() != flags) {
-        fw->setWindowFlags(flags);
-        if (visible) fw->show();
+        QWindow* native = fw->windowHandle();
+        if (visible && native) {
+            // The shown frame's native window takes the new hints as it
+            // stands: setting the widget's flags would hide it and show it
+            // again (a flash, and the window manager placing it anew).
+            fw->overrideWindowFlags(flags);
+            native->setFlags(flags);
+        } else {
+            fw->setWindowFlags(flags);
+            if (visible) fw->show();
+        }
     }
     fw->fixed_size = !(style & kStyleThickFrame);
     fw->keep_size();
