@@ -35,7 +35,15 @@ void after_set(DialogRecord& d, ControlEntry* e) {
 }
 
 // Item count of list-like rows; positive index n is valid for 1..count.
+// The record is the program's, which may write the count: an item is only
+// reached while the row's arrays hold it.
 bool item_ok(ControlEntry& e, int32_t n) { return n >= 1 && n <= I(e, 1); }
+bool item_text_ok(ControlEntry& e, int32_t n) { return item_ok(e, n) && n + 1 <= e.char_count; }
+// The slot of item n's integer (count + 1 on for list boxes, + 2 for tabs),
+// or 0 when the row's integers do not reach it.
+int item_int_slot(ControlEntry& e, int32_t n, int first) {
+    return item_ok(e, n) && n + first <= e.int_count ? n + first : 0;
+}
 
 // Which integer an index means for a kind; 0 when not accepted.
 int int_slot(ControlEntry& e, int32_t index) {
@@ -65,7 +73,7 @@ int int_slot(ControlEntry& e, int32_t index) {
             return 0;
         case kCtlListBox:
             if (index == INDEX_DEFAULT || index == INDEX_ITEM_COUNT) return 1;
-            if (index > 0 && item_ok(e, index)) return index + 1;
+            if (index > 0) return item_int_slot(e, index, 1);
             return 0;
         case kCtlComboBox: return index == INDEX_DEFAULT || index == INDEX_ITEM_COUNT ? 1 : 0;
         case kCtlDropDownList:
@@ -75,7 +83,7 @@ int int_slot(ControlEntry& e, int32_t index) {
         case kCtlTab:
             if (index == INDEX_DEFAULT || index == INDEX_ITEM_COUNT) return 1;
             if (index == INDEX_STATE) return 2;
-            if (index > 0 && item_ok(e, index)) return index + 2;
+            if (index > 0) return item_int_slot(e, index, 2);
             return 0;
         case kCtlActiveX: return index == INDEX_DEFAULT || index == INDEX_OBJECT ? 1 : 0;
     }
@@ -132,7 +140,7 @@ bool set_int(ControlEntry& e, int32_t index, int32_t value) {
     if (index == INDEX_STATE && (e.kind == kCtlDropDownList || e.kind == kCtlTab)) {
         L(e, 2) = kFalse;
         if (e.kind == kCtlDropDownList) {
-            if (value >= 1 && value <= I(e, 1))
+            if (value >= 1 && value <= I(e, 1) && value + 1 <= e.char_count)
                 C(e, 1) = C(e, value + 1);
             else
                 chars_blank(C(e, 1));
@@ -183,7 +191,7 @@ bool set_text(ControlEntry& e, int32_t index, const std::string& t) {
         case kCtlDropDownList:
         case kCtlTab:
             if (index > 0) {
-                if (!item_ok(e, index)) return false;
+                if (!item_text_ok(e, index)) return false;
                 chars_set(C(e, index + 1), t);
                 return true;
             }
@@ -226,7 +234,7 @@ bool get_text(ControlEntry& e, int32_t index, std::string& out) {
         case kCtlDropDownList:
         case kCtlTab:
             if (index > 0) {
-                if (!item_ok(e, index)) return false;
+                if (!item_text_ok(e, index)) return false;
                 out = chars_get(C(e, index + 1));
                 return true;
             }

@@ -613,6 +613,43 @@ TEST(Access, ItemIndexesMustLieWithinTheCount) {
     EXPECT_FALSE(dlg_set_int(g.d, tab, 321, &three));
 }
 
+// The record is the program's: a count written into it beyond the row's
+// arrays lets no access read or write past them.
+TEST(Access, ACountWrittenPastTheArraysReachesNoItemBeyondThem) {
+    Dlg g(320);
+    int32_t add = INDEX_ADD_ITEM;
+    for (int32_t id : {509, 510, 511, 515}) {
+        SCOPED_TRACE(id);
+        ControlEntry* e = find_row(g.d, id);
+        ASSERT_NE(e, nullptr);
+        // One item: added, or a tab's count set.
+        const bool one_item = id == 515 ? dlg_set_int(g.d, id, 1) != 0 : dlg_set_text(g.d, id, "one", 3, &add) != 0;
+        ASSERT_TRUE(one_item);
+        ASSERT_EQ(e->ints[0], 1);
+        e->ints[0] = 1000;  // as a program writing its record would
+        char buf[8];
+        int32_t len = 8, v = 0;
+        for (int32_t n : {2, 999, 1000}) {
+            SCOPED_TRACE(n);
+            EXPECT_FALSE(dlg_get_text(g.d, id, buf, len, &n));
+            EXPECT_FALSE(dlg_set_text(g.d, id, "x", 1, &n));
+            if (n == 2) continue;  // a list box's integers reach one item further
+            EXPECT_FALSE(dlg_get_int(g.d, id, v, &n));
+            EXPECT_FALSE(dlg_set_int(g.d, id, 7, &n));
+        }
+        // The item the arrays hold is still there.
+        int32_t one = 1;
+        EXPECT_TRUE(dlg_get_text(g.d, id, buf, len, &one));
+        e->ints[0] = 1;
+    }
+    // A drop-down list's selection past its texts leaves the state text blank.
+    ControlEntry* e = find_row(g.d, 511);
+    e->ints[0] = 1000;
+    int32_t state = INDEX_STATE;
+    EXPECT_TRUE(dlg_set_int(g.d, 511, 999, &state));
+    e->ints[0] = 1;
+}
+
 // Adding an item: list boxes, combo boxes and drop-down lists take one;
 // every other kind, a tab among them, refuses and keeps its values.
 TEST(Access, AddingAnItemToAKindThatTakesNoneChangesNothing) {
