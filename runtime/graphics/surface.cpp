@@ -49,36 +49,29 @@ int surface_init(DrawState& state, int width, int height, int colour_count, int 
         return state.pixel_store && state.pixels == state.pixel_store.get() && state.stride == width &&
                state.surface_width == width && state.surface_height == height;
     };
+    // Refused before allocating: the system may promise memory it cannot
+    // give, and filling the surface would then exhaust it.
+    std::unique_ptr<uint32_t[]> memory;
+    auto allocate = [&memory, count] {
+        memory.reset(count <= kMaxSurfacePixels ? new (std::nothrow) uint32_t[count] : nullptr);
+        if (memory) return true;
+        set_result(-1);
+        report_runtime_error(kErrorNoMemory, __LINE__);
+        return false;
+    };
     bool reuse;
     {
         std::lock_guard guard(state.lock);
         reuse = same_size();
     }
-    std::unique_ptr<uint32_t[]> memory;
-    if (!reuse) {
-        // Refused before allocating: the system may promise memory it cannot
-        // give, and filling the surface would then exhaust it.
-        memory.reset(count <= kMaxSurfacePixels ? new (std::nothrow) uint32_t[count] : nullptr);
-        if (!memory) {
-            set_result(-1);
-            report_runtime_error(kErrorNoMemory, __LINE__);
-            return -1;
-        }
-    }
+    if (!reuse && !allocate()) return -1;
 
     int rows;
     {
         std::lock_guard guard(state.lock);
         DrawState& s = state;
-        if (!memory && !same_size()) {
-            // Resized by another thread meanwhile: memory of its own after all.
-            memory.reset(new (std::nothrow) uint32_t[count]);
-            if (!memory) {
-                set_result(-1);
-                report_runtime_error(kErrorNoMemory, __LINE__);
-                return -1;
-            }
-        }
+        // Resized by another thread meanwhile: memory of its own after all.
+        if (!memory && !same_size() && !allocate()) return -1;
         caret_hide(s);
         create_palette(s, colour_count);
 
