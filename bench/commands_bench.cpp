@@ -26,6 +26,7 @@
 
 #include <ravendel/ravendel.h>
 
+#include "bench/in_runtime.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/windows_qt.h"
 #include "runtime/window/globals.h"
@@ -288,16 +289,9 @@ BENCHMARK(PaintFitted1024x768_Raw);
 BENCHMARK(PaintFullScreen1024x768);
 BENCHMARK(PaintFullScreen1024x768_Raw);
 
-int g_argc;
-char** g_argv;
+std::thread g_spinner;
 
-int settings() {
-    menu_append(1, 4, "&File", cb_none);
-    menu_append(1, 4, "E&xit", cb_exit);
-    return 1;
-}
-
-void run() {
+void prepare() {
     // The benchmark's own thread drives the pauses and is never parked.
     rv::thread_record().parkable = false;
     WindowConfig config{};
@@ -309,23 +303,15 @@ void run() {
     window_set_config(config);
     gfx_set_color_rgb(0x996633);
     gfx_rectangle(3, 0, 0, 1023, 767);
-    std::thread spinner(spin);
+    g_spinner = std::thread(spin);
     while (!g_spinner_slot) std::this_thread::yield();
-    benchmark::Initialize(&g_argc, g_argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+}
+
+void finish() {
     g_stop = true;
-    spinner.join();
-    rv::plat::process_exit(0);
+    g_spinner.join();
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    g_argc = argc;
-    g_argv = argv;
-    ProgramHooks hooks;
-    hooks.initial_settings = settings;
-    hooks.main_program = run;
-    return runtime_start(argc, argv, hooks);
-}
+int main(int argc, char** argv) { return rvbench::run_in_runtime(argc, argv, {prepare, finish}); }

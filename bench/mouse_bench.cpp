@@ -18,6 +18,7 @@
 
 #include <ravendel/ravendel.h>
 
+#include "bench/in_runtime.h"
 #include "runtime/platform/platform.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
@@ -125,16 +126,7 @@ BENCHMARK(MouseEventToCallback_Raw)->Iterations(20000);
 BENCHMARK(MouseBurst1000)->Iterations(50);
 BENCHMARK(MouseBurst1000_Raw)->Iterations(50);
 
-int g_argc;
-char** g_argv;
-
-int settings() {
-    menu_append(1, 4, "&File", cb_none);
-    menu_append(1, 4, "E&xit", cb_exit);
-    return 1;
-}
-
-void run() {
+void prepare() {
     WindowConfig config{};
     window_get_config(config);  // shows and activates the first window
     window_focus(0);
@@ -146,19 +138,8 @@ void run() {
         g_raw->resize(320, 200);
         g_raw->show();
     });
-    benchmark::Initialize(&g_argc, g_argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    rv::plat::process_exit(0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    g_argc = argc;
-    g_argv = argv;
-    ProgramHooks hooks;
-    hooks.initial_settings = settings;
-    hooks.main_program = run;
-    return runtime_start(argc, argv, hooks);
-}
+int main(int argc, char** argv) { return rvbench::run_in_runtime(argc, argv, {prepare, nullptr}); }

@@ -20,6 +20,7 @@
 
 #include <ravendel/ravendel.h>
 
+#include "bench/in_runtime.h"
 #include "runtime/platform/platform.h"
 #include "runtime/window/globals.h"
 #include "runtime/window/window_state.h"
@@ -108,16 +109,7 @@ BENCHMARK(MessageThreadDrawToScreen)->Iterations(2000)->UseRealTime();
 BENCHMARK(ProgramThreadDrawToScreen)->Iterations(500)->UseRealTime();
 BENCHMARK(ProgramThreadBurst10000)->Iterations(20)->UseRealTime();
 
-int g_argc;
-char** g_argv;
-
-int settings() {
-    menu_append(1, 4, "&File", cb_none);
-    menu_append(1, 4, "E&xit", cb_exit);
-    return 1;
-}
-
-void run() {
+void prepare() {
     WindowConfig config{};
     window_get_config(config);  // shows and activates the first window
     window_focus(0);
@@ -125,19 +117,8 @@ void run() {
         rv::plat::Rect client = rv::plat::child_screen_rect(rv::window_by_number(1024)->handle);
         g_probe = {client.x + 300, client.y + 300, 1, 1};
     });
-    benchmark::Initialize(&g_argc, g_argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    rv::plat::process_exit(0);
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    g_argc = argc;
-    g_argv = argv;
-    ProgramHooks hooks;
-    hooks.initial_settings = settings;
-    hooks.main_program = run;
-    return runtime_start(argc, argv, hooks);
-}
+int main(int argc, char** argv) { return rvbench::run_in_runtime(argc, argv, {prepare, nullptr}); }
