@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential gfortran cmake pkg-config ccache
-  qt6-base-dev libgl-dev libglib2.0-dev libxcb1-dev
+  qt6-base-dev libgl-dev libglib2.0-dev libxcb1-dev libx11-dev libxext-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   binutils binutils-mingw-w64-x86-64
   xvfb xauth openbox xdotool x11-utils xclip imagemagick python3 poppler-utils
