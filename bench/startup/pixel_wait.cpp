@@ -62,7 +62,8 @@ public:
         long n = 0;
         if (img_->bits_per_pixel == 32) {
             for (int y = 0; y < img_->height; ++y) {
-                const auto* row = reinterpret_cast<const uint32_t*>(img_->data + static_cast<long>(y) * img_->bytes_per_line);
+                const auto* row =
+                    reinterpret_cast<const uint32_t*>(img_->data + static_cast<long>(y) * img_->bytes_per_line);
                 for (int x = 0; x < img_->width; ++x) n += (row[x] & 0xFFFFFFu) == colour;
             }
             return n;

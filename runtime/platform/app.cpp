@@ -27,6 +27,7 @@
 #include <mutex>
 #include <thread>
 
+#include "runtime/platform/paint_hold.h"
 #include "runtime/platform/platform.h"
 #include "runtime/platform/qt_glue.h"
 
@@ -112,6 +113,8 @@ int g_held_events = 0;
 // Message thread only: how deep the thread is in calls it runs for a
 // waiting thread.
 int g_serving_depth = 0;
+// When the last such call was over (message thread only).
+std::chrono::steady_clock::time_point g_last_call_served;
 
 void run_one_task() {
     if (g_hold_depth > 0) {
@@ -152,6 +155,8 @@ bool tasks_held() { return g_hold_depth > 0; }
 
 bool serving_a_call() { return on_message_thread() && g_serving_depth > 0; }
 
+std::chrono::steady_clock::time_point last_call_served() { return g_last_call_served; }
+
 bool call_on_message_thread(const std::function<void()>& fn) {
     if (!g_app || g_loop_ended) return false;
     if (on_message_thread()) {
@@ -172,6 +177,7 @@ bool call_on_message_thread(const std::function<void()>& fn) {
         ++g_serving_depth;
         fn();
         --g_serving_depth;
+        g_last_call_served = std::chrono::steady_clock::now();
         sem_post(&call->done);
     });
     for (;;) {
@@ -224,6 +230,8 @@ void sleep_ms(int ms) {
         sleep_painting(ms);
         return;
     }
+    // What the caller's calls changed is shown while it sleeps.
+    paint_holds_release();
     // A runtime wait: a pause meanwhile parks the thread when it wakes. The
     // callers hold no lock while they sleep.
     NoParkRegion waiting;

@@ -486,7 +486,9 @@ void child_request_repaint(WindowHandle child) {
 }
 
 void child_repaint_now(WindowHandle child) {
-    if (sub_of(child)) child->view->viewport()->repaint();
+    if (!sub_of(child)) return;
+    PaintNow now;
+    child->view->viewport()->repaint();
 }
 
 void child_repaint_later(WindowHandle child, int ms) {

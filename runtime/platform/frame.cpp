@@ -138,6 +138,14 @@ void FrameWindow::layout_client() {
     mdi->setGeometry(0, 0, w, std::max(0, h - sh));
 }
 
+bool FrameWindow::event(QEvent* e) {
+    if (e->type() == QEvent::UpdateRequest) {
+        if (paint_hold_.hold()) return true;
+        ++paints_made;
+    }
+    return QMainWindow::event(e);
+}
+
 void FrameWindow::resizeEvent(QResizeEvent* e) { QMainWindow::resizeEvent(e); }
 
 void FrameWindow::changeEvent(QEvent* e) {
@@ -448,6 +456,11 @@ void frame_set_status_bar_visible(WindowHandle frame, bool visible) {
 bool frame_status_bar_visible(WindowHandle frame) {
     FrameWindow* fw = frame_of(frame);
     return fw && fw->status_visible;
+}
+
+int frame_paint_count(WindowHandle frame) {
+    FrameWindow* fw = frame_of(frame);
+    return fw ? fw->paints_made : 0;
 }
 
 int status_bar_height(WindowHandle frame) {

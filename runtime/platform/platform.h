@@ -345,6 +345,8 @@ Rect frame_client_rect(WindowHandle frame);
 void frame_close(WindowHandle frame);  // asks, as a close request, asynchronously
 void frame_set_status_bar_visible(WindowHandle frame, bool visible);
 bool frame_status_bar_visible(WindowHandle frame);
+// How many times the frame has been painted (message thread).
+int frame_paint_count(WindowHandle frame);
 int status_bar_height(WindowHandle frame);
 void status_bar_set_texts(WindowHandle frame, const std::string& left, const std::string& right);
 

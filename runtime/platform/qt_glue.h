@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QString>
+#include <chrono>
+#include <functional>
 #include <string>
 
 #include "runtime/platform/platform.h"
@@ -43,6 +45,20 @@ bool tasks_held();
 // True on the message thread while it runs a call another thread waits for
 // (it goes back to its loop as soon as the call is over).
 bool serving_a_call();
+// When the message thread last finished such a call.
+std::chrono::steady_clock::time_point last_call_served();
+
+// Paints asked for on the message thread to be on the screen before it goes
+// on (drawing of a routine, a menu bar changed by one, windows shown again
+// after a menu closed) are made while one of these lives: a frame never
+// holds them back (paint_hold.cpp).
+class PaintNow {
+public:
+    PaintNow();
+    ~PaintNow();
+    PaintNow(const PaintNow&) = delete;
+    PaintNow& operator=(const PaintNow&) = delete;
+};
 
 // Queues a request to paint for the message thread; unlike other tasks it
 // also runs while tasks are held.

@@ -75,6 +75,7 @@ void window_system_sync() {
 void screen_catch_up() {
     if (!app_exists() || !on_message_thread()) return;
     TaskHold hold;
+    PaintNow now;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     // A menu or box that just closed left its picture on the windows below
     // it until the server's exposures come back, which on a busy machine
@@ -125,7 +126,10 @@ void child_paint_now(WindowHandle child, const Rect& r) {
         vp->update(area);
         return;
     }
-    vp->repaint(area);
+    {
+        PaintNow now;
+        vp->repaint(area);
+    }
     window_system_sync();
 }
 
@@ -133,7 +137,10 @@ void frame_menu_bar_paint_now(WindowHandle frame) {
     if (!frame || !frame->frame) return;
     QMenuBar* mb = frame->frame->menuBar();
     if (!mb->isVisible() || mb->paintingActive()) return;
-    mb->repaint();
+    {
+        PaintNow now;
+        mb->repaint();
+    }
     window_system_sync();
 }
 

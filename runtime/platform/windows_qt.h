@@ -10,6 +10,7 @@
 #include <atomic>
 #include <vector>
 
+#include "runtime/platform/paint_hold.h"
 #include "runtime/platform/platform.h"
 
 class QAction;
@@ -70,6 +71,7 @@ public:
     bool status_visible = true;
     bool destroyed_sent = false;
     bool fixed_size = false;  // no sizing border: the user cannot resize
+    int paints_made = 0;      // requests to update that were carried out
 
     // Holds the frame at its present size while it has no sizing border.
     void keep_size();
@@ -86,6 +88,7 @@ public:
     ShowState show_state() const;
 
 protected:
+    bool event(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void changeEvent(QEvent* e) override;
@@ -97,6 +100,7 @@ private:
     QMenu* make_menu(const QString& title, MenuHandle model, QWidget* parent);
     std::vector<QPointer<QMenu>> menus_;
     QWidget* client_ = nullptr;
+    FramePaintHold paint_hold_{this};
 };
 
 class ChildView : public QAbstractScrollArea {

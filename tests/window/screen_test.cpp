@@ -242,4 +242,64 @@ TEST_F(ScreenWhileRoutineSleeps, AClickWaitsForTheRoutine) {
     EXPECT_TRUE(clicked_after);
 }
 
+// Calls from the program thread that change the frame one after another
+// (a program laying out its windows) get it painted once they pause rather
+// than once for every call, and what they changed reaches the screen
+// whether the program then sleeps or computes on.
+class CallsInABurst : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WindowConfig c = rvtest::sized(320, 200);
+        window_set_config(c);
+        gfx_set_color_rgb(bgr(0x000000));
+        gfx_rectangle(kFilled, 0, 0, 319, 199);
+        rvtest::settle();
+    }
+
+    static int paints() {
+        int n = 0;
+        rvtest::on_ui([&] { n = rv::plat::frame_paint_count(rv::G().frame); });
+        return n;
+    }
+    static int count(const Snapshot& s, uint32_t rgb) {
+        int n = 0;
+        for (uint32_t p : s.pixels) n += (p & 0xFFFFFF) == rgb;
+        return n;
+    }
+};
+
+TEST_F(CallsInABurst, TheFrameIsPaintedOnceTheyPauseNotForEachCall) {
+    constexpr int kCalls = 20;
+    const int before = paints();
+    // The status bar goes and comes back with each pair: every call lays
+    // the frame out again and asks for a paint.
+    for (int i = 0; i < kCalls; ++i) menu_click(1);
+    sleep_ms(50);
+    rvtest::settle();
+    const int made = paints() - before;
+    EXPECT_GE(made, 1);
+    EXPECT_LE(made, kCalls / 4) << "the frame was painted after many of the calls";
+}
+
+TEST_F(CallsInABurst, DrawingFollowedByCallsShowsWhileTheProgramComputesOn) {
+    Rect area;
+    rvtest::on_ui([&] {
+        const Rect client = rv::plat::child_screen_rect(rv::window_by_number(1024)->handle);
+        area = {client.x + 10, client.y + 10, 50, 40};
+    });
+    gfx_set_color_rgb(bgr(0x3060C0));
+    gfx_rectangle(kFilled, 10, 10, 59, 49);
+    for (int i = 0; i < 20; ++i) window_set_description(0, "burst");
+    // From here on no call and no sleep of the runtime: only the screen is
+    // read, through a connection of its own.
+    Snapshot shot;
+    const bool shown = wait_until(
+        [&] {
+            shot = rv::plat::screen_image(area);
+            return count(shot, 0x3060C0) == 50 * 40;
+        },
+        5);
+    EXPECT_TRUE(shown) << count(shot, 0x3060C0) << " of " << 50 * 40 << " pixels";
+}
+
 }  // namespace
