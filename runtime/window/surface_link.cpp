@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,33 @@ struct ViewFields {
     bool scale_to_fit = false;
 };
 
+// Pixels kept by a window. Its memory is reused while the part shown keeps
+// about its size (a window being laid out changes it a little at every
+// step); its pixels are written before they are read, so none are cleared.
+class KeptPixels {
+public:
+    bool empty() const { return size_ == 0; }
+    const uint32_t* data() const { return data_.get(); }
+    uint32_t* data() { return data_.get(); }
+    void clear() {
+        data_.reset();
+        size_ = capacity_ = 0;
+    }
+    // Holds `n` pixels of unspecified value.
+    void resize_for_overwrite(size_t n) {
+        if (n > capacity_ || n < capacity_ / 2) {
+            data_.reset();  // the old block goes before the new one is taken
+            data_.reset(n ? new uint32_t[n] : nullptr);
+            capacity_ = n;
+        }
+        size_ = n;
+    }
+
+private:
+    std::unique_ptr<uint32_t[]> data_;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // The message thread never waits for a drawing lock that another thread
 // holds: that thread may be stopped in a fault report, which needs the
 // message thread to show its box. So the window keeps what it last showed:
@@ -42,7 +70,7 @@ struct SurfaceLink {
     // The part of the surface the window showed at its last complete paint
     // (the whole surface when it was shown scaled), at (picture_x,
     // picture_y) of a surface then surface_w x surface_h.
-    std::vector<uint32_t> picture;
+    KeptPixels picture;
     int picture_x = 0, picture_y = 0, picture_w = 0, picture_h = 0;
     int surface_w = 0, surface_h = 0;
     bool picture_full_screen = false;
@@ -154,8 +182,7 @@ void keep_picture(SurfaceLink& s, const DrawState& ds, const PaintPlan& plan) {
     s.surface_w = ds.surface_width;
     s.surface_h = ds.surface_height;
     const size_t w = static_cast<size_t>(s.picture_w), h = static_cast<size_t>(s.picture_h);
-    s.picture.resize(w * h);
-    s.picture.shrink_to_fit();
+    s.picture.resize_for_overwrite(w * h);
     const uint32_t* from = ds.pixels + static_cast<ptrdiff_t>(plan.src_y) * ds.stride + plan.src_x;
     for (size_t y = 0; y < h; ++y) std::copy_n(from + y * static_cast<size_t>(ds.stride), w, s.picture.data() + y * w);
     s.picture_full_screen = ds.display_window != nullptr && ds.display_window != ds.window;
