@@ -19,6 +19,10 @@ void gfx_set_cell_glyph_source(CellGlyphSource source);
 // Text output into a given window's surface (takes its output lock, then its
 // drawing lock). `empty_record` writes one blank marked as an empty record.
 int16_t text_write_to(DrawState& s, const char* text, int32_t length, bool empty_record = false);
+// Writes `text` only when neither the output nor the drawing lock is taken
+// (for a thread that must not wait for them); false when they were, and
+// nothing was written then.
+bool text_write_if_free(DrawState& s, const char* text, int32_t length);
 // Removes the character before the cursor from the screen (the cursor moves
 // back over it, to the previous row's last column at the start of a row).
 // False at row 1, column 1, where nothing is removed.

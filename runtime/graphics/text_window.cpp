@@ -297,6 +297,28 @@ int16_t text_write_to(DrawState& s, const char* text, int32_t length, bool empty
     return static_cast<int16_t>(ok);
 }
 
+bool text_write_if_free(DrawState& s, const char* text, int32_t length) {
+    std::unique_lock output(s.output_lock, std::try_to_lock);
+    if (!output.owns_lock()) return false;
+    Rect touched;
+    bool show;
+    int follow = 0;
+    {
+        std::unique_lock guard(s.lock, std::try_to_lock);
+        if (!guard.owns_lock()) return false;
+        if (!s.has_surface.load(std::memory_order_acquire)) return true;  // nowhere to write
+        Writer w(s);
+        int32_t at = 0;
+        const auto no_deadline = std::chrono::steady_clock::time_point::max();
+        write_runs(w, text, length, true, false, &follow, &at, no_deadline);
+        if (!w.touched.empty()) s.modified = 1;
+        touched = w.touched;
+        show = shows_drawing(s);
+    }
+    finish(s, touched, show, follow);
+    return true;
+}
+
 int16_t text_write(const char* text) {
     DrawState* s = find_window();
     if (s == nullptr) return 0;

@@ -147,8 +147,38 @@ bool take_paste_piece(size_t room, std::string& piece, bool& used_up, bool* full
 
 DrawState& surface_of(WindowState& ws) { return *surface_state(ws.surface); }
 
+// How soon an echo that found the window's output taken is tried again.
+constexpr int kEchoRetryMs = 20;
+
+// Writes what waits of the message thread's echo if the window's output is
+// free; else tries again a little later (message thread).
+void flush_echo(WindowState& ws) {
+    if (ws.pending_echo.empty()) return;
+    DrawState& s = surface_of(ws);
+    if (text_write_if_free(s, ws.pending_echo.data(), static_cast<int32_t>(ws.pending_echo.size()))) {
+        ws.pending_echo.clear();
+        return;
+    }
+    if (ws.echo_retry_due || !ws.handle || !ws.self) return;
+    ws.echo_retry_due = true;
+    // The timer goes with the window; the record stays while it waits.
+    plat::child_call_later(ws.handle, kEchoRetryMs, [keep = ws.self] {
+        keep->echo_retry_due = false;
+        flush_echo(*keep);
+    });
+}
+
+// Echoes typed text into the window. The message thread never waits for
+// the window's output: another thread may hold it for long (a long text,
+// or stopped in a fault report that needs the message thread); its echo
+// waits, in order, until the output is free.
 void echo(WindowState& ws, const std::string& text) {
-    if (!text.empty()) text_write_to(surface_of(ws), text.data(), static_cast<int32_t>(text.size()));
+    if (!on_message_thread()) {
+        if (!text.empty()) text_write_to(surface_of(ws), text.data(), static_cast<int32_t>(text.size()));
+        return;
+    }
+    ws.pending_echo += text;
+    flush_echo(ws);
 }
 
 }  // namespace

@@ -55,6 +55,10 @@ struct WindowState final : plat::ChildEvents {
     // reads take turns on the window.
     KeyWait* key_wait = nullptr;
     std::mutex input_lock;
+    // Echo of a line read on the message thread that waits for the window's
+    // output to be free (message thread), and whether a retry is due.
+    std::string pending_echo{};
+    bool echo_retry_due = false;
     WindowMouse mouse;
     // What is marked in the window (message thread).
     SelectionState selection;

@@ -318,6 +318,41 @@ TEST_F(Keyboard, AReadOnTheMessageThreadDoesNotNest) {
     EXPECT_EQ(row_text(1), "hi");
 }
 
+// A read on the message thread echoes what is typed without waiting for the
+// window's output, which another thread may hold for long (a long text, or
+// stopped in a fault report that needs the message thread): the read ends
+// with its line, and the echo shows once the output is free.
+TEST_F(Keyboard, AReadOnTheMessageThreadNeverWaitsForTheWindowsOutput) {
+    int menu = new_menu("&Echo");
+    int first = rv::menu_state().next_id;
+    ASSERT_EQ(menu_append(menu, 4, "&Outer", outer_read), 1);
+    g_outer = -99;
+    on_ui([&] { window_focus(kUnit); });
+    plat::post_to_message_thread([first] { rv::frame_events()->command(first); });
+    ASSERT_TRUE(wait_until([&] { return status_message() == pending; }));
+
+    DrawState* ds = rv::surface_state(ws->surface);
+    std::atomic<bool> holding{false}, release{false};
+    std::thread writer([&] {
+        std::lock_guard<std::recursive_mutex> output(ds->output_lock);
+        holding = true;
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    ASSERT_TRUE(wait_until([&] { return holding.load(); }));
+    for (char c : std::string("ok\r")) press(ws->handle, c);
+    // Only flags are looked at while the output is held: a call to the
+    // message thread would wait for it if it were stuck.
+    const bool read_ended = wait_until([] { return g_outer != -99; }, 5);
+    const std::string row_while_held = row_text(1);
+    release = true;
+    writer.join();
+    ASSERT_TRUE(read_ended) << "the message thread waited for the output";
+    EXPECT_EQ(g_outer, 2);
+    EXPECT_EQ(std::string(g_outer_buffer, 2), "ok");
+    EXPECT_EQ(row_while_held, "");
+    EXPECT_TRUE(wait_until([&] { return row_text(1) == "ok"; }, 5)) << row_text(1);
+}
+
 TEST_F(Keyboard, PastedTextIsReadAsTypedLines) {
     paste(std::string("first line\r\nsecond\tx\nthi\0rd\nrest", 32));
     EXPECT_TRUE(rv::paste_pending());
