@@ -32,6 +32,21 @@ constexpr int32_t bgr(uint32_t rgb) {
     return kRgbFlag | static_cast<int32_t>(((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF));
 }
 
+// The default window, 320 x 200 and black, its drawing on the screen.
+void black_window() {
+    WindowConfig c = rvtest::sized(320, 200);
+    window_set_config(c);
+    gfx_set_color_rgb(bgr(0x000000));
+    gfx_rectangle(kFilled, 0, 0, 319, 199);
+    rvtest::settle();
+}
+
+int count(const Snapshot& s, uint32_t rgb) {
+    int n = 0;
+    for (uint32_t p : s.pixels) n += (p & 0xFFFFFF) == rgb;
+    return n;
+}
+
 // The routine under test: draws what the case asks, then sleeps in steps
 // of 300 ms until the test has looked at the screen.
 struct Routine {
@@ -68,11 +83,7 @@ protected:
     }
 
     void SetUp() override {
-        WindowConfig c = rvtest::sized(320, 200);
-        window_set_config(c);
-        gfx_set_color_rgb(bgr(0x000000));
-        gfx_rectangle(kFilled, 0, 0, 319, 199);
-        rvtest::settle();
+        black_window();
         g_routine.draw = nullptr;
         g_routine.stage = 0;
         g_routine.looked = false;
@@ -97,11 +108,6 @@ protected:
         return {client.x + x, client.y + y, w, h};
     }
 
-    static int count(const Snapshot& s, uint32_t rgb) {
-        int n = 0;
-        for (uint32_t p : s.pixels) n += (p & 0xFFFFFF) == rgb;
-        return n;
-    }
     // The colours of a picture, for failure messages.
     static std::string colours(const Snapshot& s) {
         std::map<uint32_t, int> seen;
@@ -248,22 +254,11 @@ TEST_F(ScreenWhileRoutineSleeps, AClickWaitsForTheRoutine) {
 // whether the program then sleeps or computes on.
 class CallsInABurst : public ::testing::Test {
 protected:
-    void SetUp() override {
-        WindowConfig c = rvtest::sized(320, 200);
-        window_set_config(c);
-        gfx_set_color_rgb(bgr(0x000000));
-        gfx_rectangle(kFilled, 0, 0, 319, 199);
-        rvtest::settle();
-    }
+    void SetUp() override { black_window(); }
 
     static int paints() {
         int n = 0;
         rvtest::on_ui([&] { n = rv::plat::frame_paint_count(rv::G().frame); });
-        return n;
-    }
-    static int count(const Snapshot& s, uint32_t rgb) {
-        int n = 0;
-        for (uint32_t p : s.pixels) n += (p & 0xFFFFFF) == rgb;
         return n;
     }
 };
