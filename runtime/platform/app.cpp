@@ -205,7 +205,14 @@ void post_paint_to_message_thread(std::function<void()> fn) {
 }
 
 void process_events() {
-    if (g_app && on_message_thread()) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (!g_app || !on_message_thread()) return;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    // Everything pending is done, paints included: those asked for while the
+    // events were handled (inside a call, the toolkit leaves events posted
+    // meanwhile for its next turn) and those a frame holds for a burst of
+    // calls.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    paint_holds_make_now();
 }
 
 void wait_and_process_events() {

@@ -41,8 +41,15 @@ void paint_holds_release() {
     if (g_holding.load(std::memory_order_acquire) == 0 || g_release_posted.exchange(true)) return;
     post_paint_to_message_thread([] {
         g_release_posted = false;
-        for (FramePaintHold* h : all_holds()) h->release();
+        paint_holds_make_now();
     });
+}
+
+void paint_holds_make_now() {
+    // A copy: a paint may close a frame.
+    const std::vector<FramePaintHold*> holds = all_holds();
+    for (FramePaintHold* h : holds)
+        if (std::find(all_holds().begin(), all_holds().end(), h) != all_holds().end()) h->release();
 }
 
 FramePaintHold::FramePaintHold(QWidget* frame) : frame_(frame) {

@@ -41,5 +41,7 @@ private:
 // Any thread, before it waits (a sleep): the held paints are made now
 // rather than when the hold runs out.
 void paint_holds_release();
+// Message thread: makes the held paints before it returns.
+void paint_holds_make_now();
 
 }  // namespace rv::plat

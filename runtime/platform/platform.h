@@ -52,7 +52,8 @@ bool message_loop_ended();
 bool call_on_message_thread(const std::function<void()>& fn);
 // Queues `fn` for the message thread and returns at once.
 void post_to_message_thread(std::function<void()> fn);
-// Processes pending events once (message thread only).
+// Processes pending events once and makes the paints a frame holds back
+// (message thread only).
 void process_events();
 // Message thread: brings the screen up to date without handling input or
 // queued calls: pending paints are done, exposures of closed menus and boxes

@@ -297,4 +297,18 @@ TEST_F(CallsInABurst, DrawingFollowedByCallsShowsWhileTheProgramComputesOn) {
     EXPECT_TRUE(shown) << count(shot, 0x3060C0) << " of " << 50 * 40 << " pixels";
 }
 
+// Processing the pending events (as a program's call does before it looks
+// at the screen) makes the paints held for a burst of calls too.
+TEST_F(CallsInABurst, ProcessingPendingEventsMakesTheHeldPaint) {
+    gfx_set_color_rgb(bgr(0x60C030));
+    gfx_rectangle(kFilled, 10, 10, 59, 49);
+    window_set_description(0, "burst");
+    Snapshot shot;
+    rvtest::on_ui([&] {
+        rv::plat::process_events();
+        shot = rv::plat::child_screen_image(rv::window_by_number(1024)->handle);
+    });
+    EXPECT_EQ(count(shot, 0x60C030), 50 * 40);
+}
+
 }  // namespace
